@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+
+#include <QImage>
+#include <QString>
+
+namespace slydra::gif {
+
+// Writes `image` as a single-frame GIF at `path`.
+//
+// The palette is computed for this image alone (up to 256 colours), so a
+// picture tile keeps its own hues instead of being forced into a web palette.
+// GIF has only 1-bit transparency and our tiles are opaque, so any alpha is
+// composited onto white before quantising.
+//
+// The file appears at `path` only when it is complete: a failure never leaves
+// a partial or stale temporary file behind.
+//
+// Returns std::nullopt on success, otherwise a message for the user.
+[[nodiscard]] std::optional<QString> writeGif(const QImage& image, const QString& path);
+
+// The alpha compositing writeGif applies, exposed so callers and tests can
+// predict what a translucent pixel turns into: an opaque RGB32 image.
+[[nodiscard]] QImage flattenOnWhite(const QImage& image);
+
+}  // namespace slydra::gif
