@@ -1,0 +1,66 @@
+#pragma once
+
+#include "platform/platform.h"
+
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <random>
+
+namespace slydra::test {
+
+struct RecordedMessage {
+    QString prompt;
+    MessageIcon icon;
+    QString title;
+};
+
+// The platform for tests: counts beeps, keeps messages instead of blocking on a modal box, has
+// a clock that only moves by hand, and draws from a seeded generator or a queue of fixed draws.
+class RecordingPlatform : public Platform {
+public:
+    explicit RecordingPlatform(std::uint32_t seed = 1) : m_engine(seed) {}
+
+    void Beep() override { ++beeps; }
+    void MsgBox(const QString& prompt, MessageIcon icon, const QString& title) override {
+        messages.append({prompt, icon, title});
+        if (onMessage) {
+            onMessage();
+        }
+    }
+    void SetMousePointer(MousePointer p) override {
+        pointer = p;
+        pointerHistory.append(p);
+    }
+    std::int64_t SecondsSinceEpoch() override { return now; }
+    void Randomize() override { ++randomizes; }
+    double Rnd() override {
+        ++draws;
+        if (!fixedDraws.empty()) {
+            const double u = fixedDraws.front();
+            fixedDraws.pop_front();
+            return u;
+        }
+        return std::uniform_real_distribution<double>(0.0, 1.0)(m_engine);
+    }
+
+    int beeps = 0;
+    QList<RecordedMessage> messages;
+    MousePointer pointer = MousePointer::Default;
+    QList<MousePointer> pointerHistory;
+    std::int64_t now = 1000;
+    int randomizes = 0;
+    int draws = 0;
+    // Draws handed out first, in order, before the generator takes over.
+    std::deque<double> fixedDraws;
+    // Runs inside the modal box, as the player would act while it is open.
+    std::function<void()> onMessage;
+
+private:
+    std::mt19937 m_engine;
+};
+
+}  // namespace slydra::test
