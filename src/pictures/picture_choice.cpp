@@ -1,0 +1,42 @@
+#include "pictures/picture_choice.h"
+
+namespace slydra::pictures {
+
+PictureChoice::PictureChoice(const PictureLibrary& library, board::ImageList& imageList1,
+                             board::Board& board, Platform& platform)
+    : m_library(library), m_imageList1(imageList1), m_board(board), m_platform(platform) {}
+
+bool PictureChoice::loadAndDeal(const QString& prefix, const QString& setName) {
+    // Every tile is read and checked before the image list changes, so a broken set leaves the
+    // board, the clock and the pictures in play exactly as they were.
+    if (const auto failure = m_library.loadWholeSet(m_imageList1, prefix)) {
+        m_platform.SetMousePointer(MousePointer::Default);
+        m_platform.MsgBox(PictureLibrary::failureMessage(setName, *failure), MessageIcon::Warning,
+                          QStringLiteral("Slydra"));
+        return false;
+    }
+    PicSetName = prefix;
+    return true;
+}
+
+bool PictureChoice::Combo1_Click(const QString& entry) {
+    m_platform.SetMousePointer(MousePointer::Hourglass);
+    if (!loadAndDeal(PictureLibrary::prefixFor(entry), entry)) {
+        return false;
+    }
+    m_platform.SetMousePointer(MousePointer::Default);
+    m_board.Shuffle();
+    return true;
+}
+
+bool PictureChoice::Command4_Click() {
+    const QString next = PicSetName == QLatin1String("bird_") ? QStringLiteral("elephant_")
+                                                              : QStringLiteral("bird_");
+    if (!loadAndDeal(next, next.chopped(1) + QStringLiteral(".html"))) {
+        return false;
+    }
+    m_board.Shuffle();
+    return true;
+}
+
+}  // namespace slydra::pictures

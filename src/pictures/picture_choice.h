@@ -1,0 +1,34 @@
+#pragma once
+
+#include "board/board.h"
+#include "pictures/picture_library.h"
+#include "platform/platform.h"
+
+namespace slydra::pictures {
+
+// Choosing the picture to play with: a set from the list, or the hidden switch between the two
+// sets that ship first. A set that cannot be loaded whole changes nothing and says why.
+class PictureChoice {
+public:
+    PictureChoice(const PictureLibrary& library, board::ImageList& imageList1, board::Board& board,
+                  Platform& platform);
+
+    // Prefix of the set this choice loaded last; empty until the player chooses one.
+    QString PicSetName;
+
+    // The player chose `entry` from the list. False when the set could not be loaded, in which
+    // case the message has been shown and everything is as it was.
+    bool Combo1_Click(const QString& entry);
+    // "Change Pic": bird, then elephant, then bird again.
+    bool Command4_Click();
+
+private:
+    bool loadAndDeal(const QString& prefix, const QString& setName);
+
+    const PictureLibrary& m_library;
+    board::ImageList& m_imageList1;
+    board::Board& m_board;
+    Platform& m_platform;
+};
+
+}  // namespace slydra::pictures

@@ -1,0 +1,305 @@
+#include "pictures/picture_library.h"
+
+#include "pictures/gif_shape.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace slydra::pictures {
+
+namespace {
+
+// A 4096 x 4096 picture in 32-bit colour takes 64 MiB; the decoder may claim no more.
+constexpr int kAllocationLimitMiB = 64;
+
+TileRead failed(QString reason) {
+    return {nullptr, std::move(reason)};
+}
+
+QString cannotRead(int error) {
+    if (error == EACCES || error == EPERM) {
+        return QStringLiteral("cannot be read: permission denied");
+    }
+    return QStringLiteral("cannot be read: ") + qt_error_string(error).toLower();
+}
+
+QString tooLarge() {
+    return QStringLiteral("is larger than %1 MiB")
+        .arg(PictureLibrary::kMaxTileBytes / (1024 * 1024));
+}
+
+// Checks a stat result: only a regular file of a sane, non-zero size may be read.
+std::optional<QString> refuseByStat(const struct stat& info) {
+    if (!S_ISREG(info.st_mode)) {
+        return QStringLiteral("is not a regular file");
+    }
+    if (info.st_size == 0) {
+        return QStringLiteral("is empty");
+    }
+    if (info.st_size > PictureLibrary::kMaxTileBytes) {
+        return tooLarge();
+    }
+    return std::nullopt;
+}
+
+// Reads at most kMaxTileBytes + 1 bytes, so a file that grew after the check is still caught.
+std::optional<QString> readAll(int fd, QByteArray& data) {
+    std::array<char, 64 * 1024> chunk{};
+    while (data.size() <= PictureLibrary::kMaxTileBytes) {
+        const ssize_t got = ::read(fd, chunk.data(), chunk.size());
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return cannotRead(errno);
+        }
+        if (got == 0) {
+            break;
+        }
+        data.append(chunk.data(), static_cast<qsizetype>(got));
+    }
+    if (data.size() > PictureLibrary::kMaxTileBytes) {
+        return tooLarge();
+    }
+    if (data.isEmpty()) {
+        return QStringLiteral("is empty");
+    }
+    return std::nullopt;
+}
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor() {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+QString oversizedReason(QSize size) {
+    return QStringLiteral("declares a picture of %1 x %2 pixels, larger than the %3 x %3 allowed")
+        .arg(size.width())
+        .arg(size.height())
+        .arg(PictureLibrary::kMaxTileSide);
+}
+
+bool oversized(QSize size) {
+    return size.width() > PictureLibrary::kMaxTileSide ||
+           size.height() > PictureLibrary::kMaxTileSide;
+}
+
+TileRead decodeGif(QByteArray data) {
+    const QString unreadable = QStringLiteral("is not a readable GIF picture");
+    // Checked before Qt sees the data: Qt returns the decoded part of a cut-short file without
+    // an error, and judges the size by the first frame alone.
+    const GifShape shape = inspectGif(data);
+    switch (shape.verdict) {
+        case GifShape::Verdict::Complete:
+            break;
+        case GifShape::Verdict::CutShort:
+            return failed(unreadable + QStringLiteral(" (it is cut short)"));
+        case GifShape::Verdict::NotGif:
+        case GifShape::Verdict::Malformed:
+            return failed(unreadable);
+    }
+    if (oversized(shape.screen)) {
+        return failed(oversizedReason(shape.screen));
+    }
+    for (const QSize frame : shape.frames) {
+        if (oversized(frame)) {
+            return failed(oversizedReason(frame));
+        }
+    }
+
+    static const bool gifSupported = QImageReader::supportedImageFormats().contains("gif");
+    if (!gifSupported) {
+        return failed(QStringLiteral("cannot be decoded: this installation has no GIF support"));
+    }
+    // A second guard in case a frame expands beyond what its header said. Only ever tightened:
+    // the limit is process-wide and another reader may have chosen a lower one.
+    const int limit = QImageReader::allocationLimit();
+    if (limit == 0 || limit > kAllocationLimitMiB) {
+        QImageReader::setAllocationLimit(kAllocationLimitMiB);
+    }
+
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    // The format is forced: data of any other kind under a .gif name is refused, never guessed.
+    QImageReader reader(&buffer, "gif");
+    reader.setAutoDetectImageFormat(false);
+    QImage image;
+    if (!reader.canRead() || !reader.read(&image) || image.isNull() ||
+        reader.error() != QImageReader::UnknownError) {
+        return failed(unreadable);
+    }
+    if (oversized(image.size())) {
+        return failed(oversizedReason(image.size()));
+    }
+    return {std::make_shared<const TilePicture>(std::move(image)), QString()};
+}
+
+}  // namespace
+
+PictureLibrary::PictureLibrary(QString programFolder) : m_folder(std::move(programFolder)) {}
+
+QString PictureLibrary::programFolder() {
+    return QFileInfo(QCoreApplication::applicationFilePath()).canonicalPath();
+}
+
+QString PictureLibrary::pagesFolder() const {
+    return m_folder + QStringLiteral("/images/");
+}
+
+QString PictureLibrary::tilesFolder() const {
+    return m_folder + QStringLiteral("/images/images/");
+}
+
+QStringList PictureLibrary::ListPictureSets() const {
+    // Ask for everything and apply each rule here, so none of them hides in QDir's filter flags.
+    const QDir dir(pagesFolder());
+    const QFileInfoList entries = dir.entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    QStringList names;
+    for (const QFileInfo& entry : entries) {
+        const QString name = entry.fileName();
+        if (name.startsWith(QLatin1Char('.'))) {
+            continue;  // hidden, and also "." and ".."
+        }
+        // isFile() follows a symlink and is true only for a regular file at its end, so
+        // directories, FIFOs, devices and dangling links all drop out.
+        if (!entry.isFile()) {
+            continue;
+        }
+        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+        if (dot < 0) {
+            continue;
+        }
+        if (!QStringView(name).mid(dot + 1).startsWith(QLatin1String("htm"), Qt::CaseInsensitive)) {
+            continue;
+        }
+        names.append(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+QString PictureLibrary::prefixFor(const QString& entry) {
+    QString prefix = entry;
+    prefix.remove(QStringLiteral(".html"), Qt::CaseSensitive);
+    return prefix + QLatin1Char('_');
+}
+
+QString PictureLibrary::tileFileName(const QString& prefix, int k) const {
+    if (k < 1 || k > kTileCount) {
+        throw std::out_of_range("a picture set has no tile " + std::to_string(k));
+    }
+    return tilesFolder() + prefix + QString::number(k).rightJustified(2, QLatin1Char('0')) +
+           QStringLiteral(".gif");
+}
+
+TileRead PictureLibrary::readTile(const QString& path) const {
+    const QByteArray native = QFile::encodeName(path);
+    // stat() follows a symlink, so a link to a regular file is read and a dangling one is
+    // missing. Nothing is opened before this check: opening a FIFO could block for ever.
+    struct stat info {};
+    if (::stat(native.constData(), &info) != 0) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR) {
+            return failed(QStringLiteral("is missing"));
+        }
+        return failed(cannotRead(error));
+    }
+    if (auto refusal = refuseByStat(info)) {
+        return failed(*refusal);
+    }
+
+    // The name may have been swapped for something else since the check: O_NONBLOCK keeps even
+    // a FIFO from blocking the open, and the descriptor is checked again before any read.
+    const Descriptor fd(::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        const int error = errno;
+        if (error == ENOENT) {
+            return failed(QStringLiteral("is missing"));
+        }
+        return failed(cannotRead(error));
+    }
+    if (::fstat(fd.get(), &info) != 0) {
+        return failed(cannotRead(errno));
+    }
+    if (auto refusal = refuseByStat(info)) {
+        return failed(*refusal);
+    }
+    QByteArray data;
+    data.reserve(static_cast<qsizetype>(info.st_size));
+    if (auto refusal = readAll(fd.get(), data)) {
+        return failed(*refusal);
+    }
+    return decodeGif(std::move(data));
+}
+
+void PictureLibrary::LoadTileSet(board::ImageList& list, const QString& prefix,
+                                 bool skipUnreadable) const {
+    if (!skipUnreadable) {
+        (void)loadWholeSet(list, prefix);
+        return;
+    }
+    for (int k = 1; k <= kTileCount; ++k) {
+        TileRead tile = readTile(tileFileName(prefix, k));
+        // A position past the end can only come from earlier skips into a list too short to
+        // fill the gap; that tile is passed over like an unreadable one rather than stopping
+        // the start-up.
+        if (tile && k <= list.ListImages.Count() + 1) {
+            list.ListImages.Add(k, std::move(tile.picture));
+        }
+    }
+}
+
+std::optional<SetLoadFailure> PictureLibrary::loadWholeSet(board::ImageList& list,
+                                                           const QString& prefix) const {
+    std::vector<std::shared_ptr<const TilePicture>> tiles;
+    tiles.reserve(kTileCount);
+    for (int k = 1; k <= kTileCount; ++k) {
+        const QString path = tileFileName(prefix, k);
+        TileRead tile = readTile(path);
+        if (!tile) {
+            return SetLoadFailure{k, QFileInfo(path).fileName(), tile.reason};
+        }
+        tiles.push_back(std::move(tile.picture));
+    }
+    for (int k = 1; k <= kTileCount; ++k) {
+        list.ListImages.Add(k, std::move(tiles[static_cast<std::size_t>(k - 1)]));
+    }
+    return std::nullopt;
+}
+
+QString PictureLibrary::failureMessage(const QString& entry, const SetLoadFailure& failure) {
+    return QStringLiteral(
+               "The picture set \"%1\" cannot be loaded: tile %2 %3.\n"
+               "The current picture stays in play.")
+        .arg(entry, failure.fileName, failure.reason);
+}
+
+}  // namespace slydra::pictures

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "board/image_list.h"
+#include "pictures/tile_picture.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+namespace slydra::pictures {
+
+// The outcome of reading one tile file: the picture, or why there is none. The reason is a
+// phrase that completes "tile NAME ...", e.g. "is missing" or "is not a readable GIF picture".
+struct TileRead {
+    std::shared_ptr<const TilePicture> picture;
+    QString reason;
+
+    explicit operator bool() const { return picture != nullptr; }
+};
+
+// Which tile stopped a whole set from loading, and why.
+struct SetLoadFailure {
+    int tile = 0;      // 1 to 25
+    QString fileName;  // the tile's file name without its folder, e.g. "bird_07.gif"
+    QString reason;    // as in TileRead::reason
+};
+
+// The picture sets that ship beside the program. Each set has a page file in <folder>/images/
+// whose name gives the set's prefix, and 25 GIF tiles <prefix>01.gif to <prefix>25.gif in
+// <folder>/images/images/.
+class PictureLibrary {
+public:
+    static constexpr int kTileCount = 25;
+    // Files above this size are refused without being read: a real tile is a few KiB.
+    static constexpr qint64 kMaxTileBytes = 16 * 1024 * 1024;
+    // Pictures that declare a larger side are refused before any pixel memory is claimed.
+    static constexpr int kMaxTileSide = 4096;
+
+    explicit PictureLibrary(QString programFolder);
+
+    // The folder of the running executable with symlinks resolved, so a program started through
+    // a link still finds the pictures beside the real file. Needs a QCoreApplication.
+    static QString programFolder();
+
+    const QString& folder() const { return m_folder; }
+    QString pagesFolder() const;
+    QString tilesFolder() const;
+
+    // The names of the page files, one per picture set, sorted so the list never changes order
+    // between runs. A missing or unreadable folder lists nothing.
+    QStringList ListPictureSets() const;
+
+    // The tile prefix of a page: every ".html" removed, then "_" appended ("bird.html" gives
+    // "bird_"; "x.htm" keeps its extension and gives "x.htm_").
+    static QString prefixFor(const QString& entry);
+
+    // The full path of tile k (1 to 25) of the set with this prefix. Throws std::out_of_range for
+    // any other k.
+    QString tileFileName(const QString& prefix, int k) const;
+
+    // Reads one tile without ever blocking or claiming unbounded memory: anything but a regular
+    // file is refused before it is opened, oversized files and pictures before they are read.
+    TileRead readTile(const QString& path) const;
+
+    // Start-up load. With skipUnreadable on, tile k goes to position k, and a tile that cannot be
+    // read (or whose position lies past the end of the list) is passed over silently, so the
+    // pictures behind it move up into its place. With it off, the set loads whole or not at all
+    // (see loadWholeSet); use loadWholeSet directly to learn why it did not.
+    void LoadTileSet(board::ImageList& list, const QString& prefix, bool skipUnreadable) const;
+
+    // Reads and checks all 25 tiles first. If any fails, the list is left untouched and the first
+    // failing tile is returned; otherwise the tiles go to positions 1 to 25, in front of what was
+    // there.
+    std::optional<SetLoadFailure> loadWholeSet(board::ImageList& list, const QString& prefix) const;
+
+    // The message for the player when the chosen set cannot be loaded.
+    static QString failureMessage(const QString& entry, const SetLoadFailure& failure);
+
+private:
+    QString m_folder;
+};
+
+}  // namespace slydra::pictures
