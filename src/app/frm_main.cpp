@@ -1,0 +1,286 @@
+#include "app/frm_main.h"
+
+#include "pictures/tile_picture.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QScreen>
+
+#include <cmath>
+#include <exception>
+
+namespace slydra::app {
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+
+// "MS Sans Serif" and "Arial" are not on a Linux desktop: fall back to fonts with the same
+// metrics, then to whatever sans serif is there.
+const QStringList kSansSerif{
+    QStringLiteral("MS Sans Serif"),   QStringLiteral("Microsoft Sans Serif"),
+    QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+    QStringLiteral("DejaVu Sans"),     QStringLiteral("Sans Serif")};
+const QStringList kArial{QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
+                         QStringLiteral("Arimo"), QStringLiteral("DejaVu Sans"),
+                         QStringLiteral("Sans Serif")};
+
+QFont fontOf(const QStringList& families, double points, bool bold = false) {
+    QFont font;
+    font.setFamilies(families);
+    // Sizes are points at 96 dots per inch, the resolution the window was laid out for.
+    font.setPixelSize(std::max(1, int(std::lround(points * 96.0 / 72.0))));
+    font.setBold(bold);
+    return font;
+}
+
+int px(int twips) {
+    return static_cast<int>(std::lround(twips / double(kTwipsPerPixel)));
+}
+
+void placeTwips(QWidget* widget, int left, int top, int width, int height) {
+    widget->setGeometry(px(left), px(top), px(width), px(height));
+}
+
+board::Color toBgr(const QColor& c) {
+    return board::Color(c.red()) | (board::Color(c.green()) << 8) | (board::Color(c.blue()) << 16);
+}
+
+void setTextColor(QLabel* label, board::Color bgr) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, GridView::toQColor(bgr));
+    label->setPalette(palette);
+}
+
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, Qt::Alignment align) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setAlignment(align | Qt::AlignTop);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& text) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
+}
+
+// Start-up passes over a step that fails, without a message, and goes on with the next.
+template <typename Step>
+void passOver(Step&& step) {
+    try {
+        step();
+    } catch (const std::exception&) {
+    }
+}
+
+}  // namespace
+
+Frm_Main::Frm_Main(Platform& platform, const QString& programFolder, QWidget* parent)
+    : QWidget(parent),
+      Grid1(toBgr(QApplication::palette().color(QPalette::Base)),
+            toBgr(QApplication::palette().color(QPalette::Text))),
+      Grid2(toBgr(QApplication::palette().color(QPalette::Base)),
+            toBgr(QApplication::palette().color(QPalette::Text))),
+      m_platform(platform),
+      m_library(programFolder),
+      m_clock(platform),
+      m_board(Grid1, Grid2, ImageList1, m_clock, platform),
+      m_choice(m_library, ImageList1, m_board, platform) {
+    setObjectName(QStringLiteral("Frm_Main"));
+    setWindowTitle(QStringLiteral("Form1"));
+    setWindowIcon(QIcon(QStringLiteral(":/builtin/slydra.png")));
+    setFixedSize(kClientSize);
+    setFont(fontOf(kSansSerif, 8.25));
+    QPalette grey = palette();
+    grey.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
+    setPalette(grey);
+    setAutoFillBackground(true);
+
+    createControls();
+    loadBuiltInPictures();
+    wireEvents();
+    Form_Load();
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+    Grid1View->setFocus();
+    Timer1->start();
+}
+
+void Frm_Main::createControls() {
+    // Created in reading order, which also stacks the preview over the board and the list over
+    // the label it overlaps.
+    Label1 = makeLabel(this, "Label1", QStringLiteral("SLYDRA"), Qt::AlignHCenter);
+    placeTwips(Label1, 1710, -30, 2775, 375);
+    Label1->setFont(fontOf(kArial, 20.25, true));
+    setTextColor(Label1, 0x00FFFF);
+
+    const board::Color highlightedText =
+        toBgr(QApplication::palette().color(QPalette::HighlightedText));
+    Label3 = makeLabel(this, "Label3", QStringLiteral("Velmorant"), Qt::AlignRight);
+    placeTwips(Label3, 4050, 180, 1755, 255);
+    setTextColor(Label3, highlightedText);
+
+    Grid1.Move(420, 390, 5475, 5085);
+    Grid1.setFontSize(21.75);
+    Grid1View = new GridView(Grid1, kArial, this);
+    Grid1View->setObjectName(QStringLiteral("Grid1"));
+
+    Grid2.Move(150, 1530, 735, 1365);
+    Grid2.setFontSize(8.25);
+    Grid2.setVisible(false);
+    Grid2View = new GridView(Grid2, kSansSerif, this);
+    Grid2View->setObjectName(QStringLiteral("Grid2"));
+
+    Command3 = makeButton(this, "Command3", QStringLiteral("Testing"));
+    placeTwips(Command3, 30, 3030, 375, 375);
+    Command3->hide();
+
+    Label4 = makeLabel(this, "Label4", QStringLiteral("Select Picture"), Qt::AlignRight);
+    placeTwips(Label4, 2280, 5610, 1215, 255);
+    setTextColor(Label4, highlightedText);
+
+    Command5 = makeButton(this, "Command5", QStringLiteral("Show Pic"));
+    placeTwips(Command5, 1470, 5760, 885, 405);
+    Command4 = makeButton(this, "Command4", QStringLiteral("Change Pic"));
+    placeTwips(Command4, 2370, 5760, 615, 405);
+    Command4->hide();
+    Command2 = makeButton(this, "Command2", QStringLiteral("Close"));
+    placeTwips(Command2, 3570, 5760, 1185, 405);
+    Command1 = makeButton(this, "Command1", QStringLiteral("New Game"));
+    placeTwips(Command1, 4770, 5760, 1185, 405);
+
+    Combo1 = new QComboBox(this);
+    Combo1->setObjectName(QStringLiteral("Combo1"));
+    Combo1->setEditable(false);
+    placeTwips(Combo1, 2400, 5820, 1125, 315);
+
+    Label2 = makeLabel(this, "Label2", m_clock.caption(), Qt::AlignLeft);
+    placeTwips(Label2, 120, 5850, 1005, 285);
+    Label2->setFont(fontOf(kSansSerif, 9.75, true));
+    setTextColor(Label2, 0x0000FF);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+
+    // Focus follows the tab indexes; Qt passes over the hidden ones and the labels.
+    QWidget* order[] = {Grid1View, Command1, Command2,  Command3,
+                        Command4,  Command5, Grid2View, Combo1};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
+        setTabOrder(order[i], order[i + 1]);
+    }
+}
+
+void Frm_Main::loadBuiltInPictures() {
+    // The fallback set: 24 pieces of the bird picture and the plain white picture of the blank.
+    for (int k = 1; k <= 25; ++k) {
+        const QString path =
+            QStringLiteral(":/builtin/builtin_%1.png").arg(k, 2, 10, QLatin1Char('0'));
+        ImageList1.ListImages.Add(k, std::make_shared<pictures::TilePicture>(QImage(path)));
+    }
+}
+
+void Frm_Main::wireEvents() {
+    Grid1View->clicked = [this] { m_board.Grid1_Click(); };
+    m_clock.captionChanged = [this](const QString& caption) { Label2->setText(caption); };
+    connect(Timer1, &QTimer::timeout, this, [this] { m_clock.Timer1_Timer(); });
+    connect(Command1, &QPushButton::clicked, this, &Frm_Main::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &Frm_Main::Command2_Click);
+    connect(Command3, &QPushButton::clicked, this, &Frm_Main::Command3_Click);
+    connect(Command4, &QPushButton::clicked, this, &Frm_Main::Command4_Click);
+    connect(Combo1, &QComboBox::activated, this, &Frm_Main::Combo1_Click);
+    // The preview follows the mouse buttons themselves: a button's pressed and released signals
+    // also fire for the keyboard, which must show nothing.
+    Command5->installEventFilter(this);
+}
+
+bool Frm_Main::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Command5) {
+        switch (event->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+                Command5_MouseDown();
+                break;
+            case QEvent::MouseButtonRelease:
+                Command5_MouseUp();
+                break;
+            default:
+                break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Frm_Main::sizeGrid(board::Grid& grid) {
+    grid.setRowHeightMin(1000);
+    for (int c = 0; c < 5; ++c) {
+        grid.setColWidth(c, 1000);
+    }
+    grid.setWidth(5100);
+    grid.setHeight(5100);
+    for (int r = 0; r < 5; ++r) {
+        grid.setRow(r);
+        for (int c = 0; c < 5; ++c) {
+            grid.setColAlignment(c, board::kAlignCenterCenter);
+        }
+    }
+}
+
+void Frm_Main::Form_Load() {
+    passOver([&] { Combo1->addItems(m_library.ListPictureSets()); });
+    passOver([&] {
+        // Choosing the default entry here does not run the choice handler: that is the player's.
+        Combo1->setCurrentIndex(Combo1->findText(QStringLiteral("bird.html"),
+                                                 Qt::MatchExactly | Qt::MatchCaseSensitive));
+        m_chosenIndex = Combo1->currentIndex();
+    });
+    passOver([&] { Grid1.setFontSize(1); });
+    passOver([&] { m_library.LoadTileSet(ImageList1, QStringLiteral("bird_"), true); });
+    passOver([&] { sizeGrid(Grid1); });
+    passOver([&] { sizeGrid(Grid2); });
+    passOver([&] { Grid2.Move(Grid1.Left(), Grid1.Top(), Grid1.Width(), Grid1.Height()); });
+    passOver([&] { m_board.Shuffle(); });
+}
+
+void Frm_Main::Combo1_Click() {
+    if (m_choice.Combo1_Click(Combo1->currentText())) {
+        m_chosenIndex = Combo1->currentIndex();
+    } else {
+        Combo1->setCurrentIndex(m_chosenIndex);
+    }
+}
+
+void Frm_Main::Command1_Click() {
+    m_board.Shuffle();
+}
+
+void Frm_Main::Command2_Click() {
+    close();
+}
+
+void Frm_Main::Command3_Click() {
+    m_board.TestMode = !m_board.TestMode;
+    Grid1.setFontSize(m_board.TestMode ? 22 : 1);
+    m_board.Shuffle();
+}
+
+void Frm_Main::Command4_Click() {
+    m_choice.Command4_Click();
+}
+
+void Frm_Main::Command5_MouseDown() {
+    Grid2.setVisible(true);
+}
+
+void Frm_Main::Command5_MouseUp() {
+    Grid2.setVisible(false);
+}
+
+}  // namespace slydra::app

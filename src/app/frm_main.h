@@ -1,0 +1,82 @@
+#pragma once
+
+#include "app/grid_view.h"
+#include "board/board.h"
+#include "board/grid.h"
+#include "board/image_list.h"
+#include "clock/game_clock.h"
+#include "pictures/picture_choice.h"
+#include "pictures/picture_library.h"
+#include "platform/platform.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+
+namespace slydra::app {
+
+// The game's one window. It owns the controls, the two grid models with their views, the image
+// list, and the subsystems that work on them, and wires the controls' events to them.
+class Frm_Main : public QWidget {
+    Q_OBJECT
+
+public:
+    // `programFolder` is where the picture library is looked for.
+    Frm_Main(Platform& platform, const QString& programFolder, QWidget* parent = nullptr);
+
+    // The client area the window was designed for, in pixels.
+    static constexpr QSize kClientSize{398, 413};
+
+    board::Grid Grid1;
+    board::Grid Grid2;
+    board::ImageList ImageList1;
+
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label3;
+    QLabel* Label4;
+    GridView* Grid1View;
+    GridView* Grid2View;
+    QPushButton* Command1;
+    QPushButton* Command2;
+    QPushButton* Command3;
+    QPushButton* Command4;
+    QPushButton* Command5;
+    QComboBox* Combo1;
+    QTimer* Timer1;
+
+    clock::GameClock& gameClock() { return m_clock; }
+    board::Board& gameBoard() { return m_board; }
+    pictures::PictureChoice& pictureChoice() { return m_choice; }
+    const pictures::PictureLibrary& library() const { return m_library; }
+
+    void Form_Load();
+    void Combo1_Click();
+    void Command1_Click();
+    void Command2_Click();
+    void Command3_Click();
+    void Command4_Click();
+    void Command5_MouseDown();
+    void Command5_MouseUp();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void createControls();
+    void loadBuiltInPictures();
+    void wireEvents();
+    static void sizeGrid(board::Grid& grid);
+
+    Platform& m_platform;
+    pictures::PictureLibrary m_library;
+    clock::GameClock m_clock;
+    board::Board m_board;
+    pictures::PictureChoice m_choice;
+    // The entry whose set is on the board, so a set that fails to load can give the choice back.
+    int m_chosenIndex = -1;
+};
+
+}  // namespace slydra::app

@@ -1,0 +1,170 @@
+#include "app/grid_view.h"
+
+#include "pictures/tile_picture.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <cmath>
+
+namespace slydra::app {
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+const QColor kGridLines(0xC0, 0xC0, 0xC0);
+const QColor kOutsideCells(0x80, 0x80, 0x80);
+// A row is never lower than the grid's own text needs.
+constexpr int kDefaultRowTwips = 240;
+
+int pixels(int twips) {
+    return static_cast<int>(std::lround(twips / double(kTwipsPerPixel)));
+}
+
+}  // namespace
+
+GridView::GridView(board::Grid& model, const QStringList& fontFamilies, QWidget* parent)
+    : QWidget(parent), m_model(model), m_fontFamilies(fontFamilies) {
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    m_model.setObserver(this);
+    appearanceChanged();
+}
+
+GridView::~GridView() {
+    m_model.setObserver(nullptr);
+}
+
+QColor GridView::toQColor(board::Color color) {
+    return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
+}
+
+QRect GridView::cellRect(int row, int col) const {
+    const int rowHeight = pixels(std::max(m_model.RowHeightMin(), kDefaultRowTwips));
+    int x = 0;
+    for (int c = 0; c < col; ++c) {
+        x += pixels(m_model.ColWidth(c));
+    }
+    return QRect(x, row * rowHeight, pixels(m_model.ColWidth(col)), rowHeight);
+}
+
+bool GridView::cellAt(const QPoint& pos, int* row, int* col) const {
+    for (int r = 0; r < board::Grid::kRows; ++r) {
+        for (int c = 0; c < board::Grid::kCols; ++c) {
+            if (cellRect(r, c).contains(pos)) {
+                *row = r;
+                *col = c;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void GridView::cellChanged(int row, int col) {
+    update(cellRect(row, col));
+}
+
+void GridView::currentCellChanged(int oldRow, int oldCol) {
+    update(cellRect(oldRow, oldCol));
+    update(cellRect(m_model.Row(), m_model.Col()));
+}
+
+void GridView::appearanceChanged() {
+    setGeometry(pixels(m_model.Left()), pixels(m_model.Top()), pixels(m_model.Width()),
+                pixels(m_model.Height()));
+    if (m_model.FontSize() != m_fontPoints) {
+        m_fontPoints = m_model.FontSize();
+        m_cellFont = QFont();
+        m_cellFont.setFamilies(m_fontFamilies);
+        // Points at 96 dots per inch, the size the board was laid out for.
+        m_cellFont.setPixelSize(std::max(1, int(std::lround(m_fontPoints * 96.0 / 72.0))));
+    }
+    if (isHidden() == m_model.Visible()) {
+        setVisible(m_model.Visible());
+    }
+    update();
+}
+
+const QPixmap& GridView::scaledPicture(board::PictureRef picture, const QSize& size) {
+    // Pictures are scaled once per cell size, not at every repaint.
+    if (size != m_scaledFor) {
+        m_scaled.clear();
+        m_scaledFor = size;
+    }
+    auto it = m_scaled.find(picture);
+    if (it == m_scaled.end()) {
+        QPixmap pixmap;
+        if (const auto* tile = dynamic_cast<const pictures::TilePicture*>(picture)) {
+            pixmap = QPixmap::fromImage(
+                tile->image().scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        }
+        it = m_scaled.insert(picture, pixmap);
+    }
+    return *it;
+}
+
+void GridView::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    painter.fillRect(event->rect(), kOutsideCells);
+    painter.setFont(m_cellFont);
+    for (int r = 0; r < board::Grid::kRows; ++r) {
+        for (int c = 0; c < board::Grid::kCols; ++c) {
+            const QRect outer = cellRect(r, c);
+            if (!outer.intersects(event->rect())) {
+                continue;
+            }
+            // The grid line takes the last column and row of pixels of every cell.
+            const QRect inner = outer.adjusted(0, 0, -1, -1);
+            const board::Cell& cell = m_model.cell(r, c);
+            painter.fillRect(inner, toQColor(cell.backColor));
+            if (cell.picture) {
+                painter.drawPixmap(inner.topLeft(), scaledPicture(cell.picture, inner.size()));
+            }
+            if (!cell.text.isEmpty()) {
+                painter.setPen(toQColor(cell.foreColor));
+                painter.drawText(inner, Qt::AlignCenter, cell.text);
+            }
+            painter.setPen(kGridLines);
+            painter.drawLine(outer.topRight(), outer.bottomRight());
+            painter.drawLine(outer.bottomLeft(), outer.bottomRight());
+            if (r == m_model.Row() && c == m_model.Col()) {
+                QPen mark(QColor(0x40, 0x40, 0x40), 1, Qt::DotLine);
+                painter.setPen(mark);
+                painter.drawRect(inner.adjusted(1, 1, -2, -2));
+            }
+        }
+    }
+}
+
+void GridView::mousePressEvent(QMouseEvent* event) {
+    // The clicked cell becomes current as the button goes down; the click is reported when it
+    // comes up on the same cell.
+    m_pressedRow = -1;
+    if (event->button() != Qt::LeftButton) {
+        return;
+    }
+    int row = 0;
+    int col = 0;
+    if (cellAt(event->position().toPoint(), &row, &col)) {
+        m_model.setRow(row);
+        m_model.setCol(col);
+        m_pressedRow = row;
+        m_pressedCol = col;
+    }
+}
+
+void GridView::mouseReleaseEvent(QMouseEvent* event) {
+    int row = 0;
+    int col = 0;
+    const bool same = event->button() == Qt::LeftButton && m_pressedRow >= 0 &&
+                      cellAt(event->position().toPoint(), &row, &col) && row == m_pressedRow &&
+                      col == m_pressedCol;
+    m_pressedRow = -1;
+    if (same && clicked) {
+        clicked();
+    }
+}
+
+}  // namespace slydra::app

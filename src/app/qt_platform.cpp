@@ -1,0 +1,74 @@
+#include "app/qt_platform.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <chrono>
+
+namespace slydra::app {
+
+QtPlatform::QtPlatform() : m_engine(std::random_device{}()) {}
+
+void QtPlatform::Beep() {
+    QApplication::beep();
+}
+
+QString QtPlatform::displayText(const QString& prompt) {
+    QString text = prompt;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+void QtPlatform::MsgBox(const QString& prompt, MessageIcon icon, const QString& title) {
+    QMessageBox box(icon == MessageIcon::Warning ? QMessageBox::Warning : QMessageBox::Information,
+                    title, displayText(prompt), QMessageBox::Ok, m_dialogParent);
+    box.setTextFormat(Qt::PlainText);
+    // A busy pointer set around the work that failed must not hide the box's own pointer.
+    const bool busy = m_busy;
+    if (busy) {
+        SetMousePointer(MousePointer::Default);
+    }
+    box.exec();
+    if (busy) {
+        SetMousePointer(MousePointer::Hourglass);
+    }
+}
+
+void QtPlatform::SetMousePointer(MousePointer pointer) {
+    // The pointer is one setting, not a stack: setting the hourglass twice needs one reset.
+    const bool busy = pointer == MousePointer::Hourglass;
+    if (busy == m_busy) {
+        return;
+    }
+    m_busy = busy;
+    if (busy) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+std::int64_t QtPlatform::SecondsSinceEpoch() {
+    // Monotonic, so a game's time never goes backwards or jumps with the wall clock.
+    using namespace std::chrono;
+    return duration_cast<seconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void QtPlatform::Randomize() {
+    // Mixing the timer in only ever moves the generator forward, so two re-seeds within the
+    // same timer value still give different draws.
+    using namespace std::chrono;
+    const auto ticks = steady_clock::now().time_since_epoch().count();
+    m_engine.discard(static_cast<unsigned long long>(ticks & 3));
+}
+
+double QtPlatform::Rnd() {
+    // 53 random bits scaled into [0, 1): unlike some library distributions this can never
+    // round up to 1, which would stretch the walk or draw a fifth direction.
+    const std::uint64_t a = m_engine() >> 5;
+    const std::uint64_t b = m_engine() >> 6;
+    return static_cast<double>(a * 67108864 + b) / 9007199254740992.0;
+}
+
+}  // namespace slydra::app

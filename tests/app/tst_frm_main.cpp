@@ -1,0 +1,407 @@
+#include "app/frm_main.h"
+#include "app/qt_platform.h"
+#include "pictures/tile_picture.h"
+#include "support/fixture_library.h"
+#include "support/recording_platform.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace slydra;
+using app::Frm_Main;
+using test::FixtureLibrary;
+
+namespace {
+
+QColor colorOf(board::PictureRef picture) {
+    const auto* tile = dynamic_cast<const pictures::TilePicture*>(picture);
+    return tile ? tile->image().pixelColor(35, 35) : QColor();
+}
+
+// The set number and tile number a fixture tile's colour stands for, or {0, 0}.
+std::pair<int, int> fixtureTile(board::PictureRef picture, int sets = 4) {
+    const QColor c = colorOf(picture);
+    for (int set = 1; set <= sets; ++set) {
+        for (int k = 1; k <= 25; ++k) {
+            if (FixtureLibrary::tileColor(set, k) == c) {
+                return {set, k};
+            }
+        }
+    }
+    return {0, 0};
+}
+
+struct Window {
+    explicit Window(const QString& folder) : form(std::make_unique<Frm_Main>(platform, folder)) {}
+    test::RecordingPlatform platform;
+    std::unique_ptr<Frm_Main> form;
+    Frm_Main* operator->() { return form.get(); }
+};
+
+}  // namespace
+
+class TestFrmMain : public QObject {
+    Q_OBJECT
+
+private slots:
+    void controlsStandWhereTheWindowPlacesThem_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("Label1") << "Label1"
+                                << "SLYDRA" << QRect(114, -2, 185, 25) << true;
+        QTest::newRow("Label3") << "Label3"
+                                << "Velmorant" << QRect(270, 12, 117, 17) << true;
+        QTest::newRow("Grid1") << "Grid1"
+                               << "" << QRect(28, 26, 340, 340) << true;
+        QTest::newRow("Grid2") << "Grid2"
+                               << "" << QRect(28, 26, 340, 340) << false;
+        QTest::newRow("Command3") << "Command3"
+                                  << "Testing" << QRect(2, 202, 25, 25) << false;
+        QTest::newRow("Label4") << "Label4"
+                                << "Select Picture" << QRect(152, 374, 81, 17) << true;
+        QTest::newRow("Command5") << "Command5"
+                                  << "Show Pic" << QRect(98, 384, 59, 27) << true;
+        QTest::newRow("Command4") << "Command4"
+                                  << "Change Pic" << QRect(158, 384, 41, 27) << false;
+        QTest::newRow("Command2") << "Command2"
+                                  << "Close" << QRect(238, 384, 79, 27) << true;
+        QTest::newRow("Command1") << "Command1"
+                                  << "New Game" << QRect(318, 384, 79, 27) << true;
+        QTest::newRow("Combo1") << "Combo1"
+                                << "" << QRect(160, 388, 75, 21) << true;
+        QTest::newRow("Label2") << "Label2"
+                                << "00:00:00" << QRect(8, 390, 67, 19) << true;
+    }
+    void controlsStandWhereTheWindowPlacesThem() {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QFETCH(QRect, geometry);
+        QFETCH(bool, shown);
+        QTemporaryDir dir;
+        Window w(dir.path());
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
+        auto* control = w->findChild<QWidget*>(name);
+        QVERIFY(control);
+        QCOMPARE(control->geometry(), geometry);
+        QCOMPARE(control->isVisible(), shown);
+        if (auto* label = qobject_cast<QLabel*>(control)) {
+            QCOMPARE(label->text(), text);
+        } else if (auto* button = qobject_cast<QPushButton*>(control)) {
+            QCOMPARE(button->text(), text);
+            QVERIFY(!button->isDefault() && !button->autoDefault());
+        }
+    }
+
+    void windowLooksAsDesigned() {
+        QTemporaryDir dir;
+        Window w(dir.path());
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
+        QCOMPARE(w->windowTitle(), QStringLiteral("Form1"));
+        QCOMPARE(w->size(), QSize(398, 413));
+        QCOMPARE(w->minimumSize(), w->maximumSize());
+        QCOMPARE(w->palette().color(QPalette::Window), QColor(0x808080));
+        QCOMPARE(w->Label1->palette().color(QPalette::WindowText), QColor(255, 255, 0));
+        QVERIFY(w->Label1->font().bold());
+        QCOMPARE(w->Label1->font().pixelSize(), 27);
+        QCOMPARE(w->Label2->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+        QVERIFY(w->Label2->font().bold());
+        QCOMPARE(w->Label2->font().pixelSize(), 13);
+        QCOMPARE(w->Command1->font().pixelSize(), 11);
+        QVERIFY(w->Label1->alignment() & Qt::AlignHCenter);
+        QVERIFY(w->Label3->alignment() & Qt::AlignRight);
+        QVERIFY(w->Label4->alignment() & Qt::AlignRight);
+        QVERIFY(!w->Combo1->isEditable());
+        QVERIFY(w->Timer1->isActive());
+        QCOMPARE(w->Timer1->interval(), 1000);
+        const QIcon icon = w->windowIcon();
+        QVERIFY(!icon.isNull());
+        QCOMPARE(icon.availableSizes().value(0), QSize(32, 32));
+        // The preview lies over the board, the list over the label it overlaps.
+        const QObjectList& stack = w->children();
+        QVERIFY(stack.indexOf(w->Grid2View) > stack.indexOf(w->Grid1View));
+        QVERIFY(stack.indexOf(w->Combo1) > stack.indexOf(w->Label4));
+    }
+
+    void tabVisitsTheControlsInOrder() {
+        QTemporaryDir dir;
+        Window w(dir.path());
+        w->show();
+        QApplication::setActiveWindow(w.form.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.form.get()));
+        QCOMPARE(QApplication::focusWidget(), w->Grid1View);
+        const QList<QWidget*> expected{w->Command1, w->Command2, w->Command5, w->Combo1,
+                                       w->Grid1View};
+        for (QWidget* next : expected) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), next);
+        }
+    }
+
+    void startUpWithoutALibraryDealsTheBuiltInPictures() {
+        QTemporaryDir dir;
+        Window w(dir.path());
+        QCOMPARE(w->Combo1->count(), 0);
+        QCOMPARE(w->Combo1->currentIndex(), -1);
+        QCOMPARE(w->ImageList1.ListImages.Count(), 25);
+        for (int k = 1; k <= 25; ++k) {
+            const board::PictureRef p = w->Grid2.cell((k - 1) / 5, (k - 1) % 5).picture;
+            QCOMPARE(p, w->ImageList1.ListImages(k).Picture);
+            QCOMPARE(p->width(), k == 25 ? 55 : 70);
+        }
+        QCOMPARE(colorOf(w->ImageList1.ListImages(25).Picture), QColor(Qt::white));
+        QVERIFY(w.platform.messages.isEmpty());
+        QCOMPARE(w->Label2->text(), QStringLiteral("00:00:00"));
+        QVERIFY(!w->gameClock().GameOn);
+        QCOMPARE(w->Grid1.FontSize(), 1.0);
+        QVERIFY(w->pictureChoice().PicSetName.isEmpty());
+        // Both grids cover the same square, the preview hidden.
+        for (const board::Grid* g : {&w->Grid1, &w->Grid2}) {
+            QCOMPARE(QRect(g->Left(), g->Top(), g->Width(), g->Height()),
+                     QRect(420, 390, 5100, 5100));
+            for (int c = 0; c < 5; ++c) {
+                QCOMPARE(g->ColWidth(c), 1000);
+                QCOMPARE(g->ColAlignment(c), board::kAlignCenterCenter);
+            }
+            QCOMPARE(g->RowHeightMin(), 1000);
+        }
+        QVERIFY(!w->Grid2.Visible());
+    }
+
+    void startUpLoadsTheBirdTiles_data() {
+        QTest::addColumn<QStringList>("pages");
+        QTest::addColumn<int>("missingTile");
+        QTest::addColumn<int>("chosen");
+        QTest::newRow("bird and elephant") << QStringList{"bird.html", "elephant.html"} << 0 << 0;
+        QTest::newRow("bird tile 5 missing") << QStringList{"bird.html"} << 5 << 0;
+        QTest::newRow("only an x.htm page") << QStringList{"x.htm"} << 0 << -1;
+    }
+    void startUpLoadsTheBirdTiles() {
+        QFETCH(QStringList, pages);
+        QFETCH(int, missingTile);
+        QFETCH(int, chosen);
+        QTemporaryDir dir;
+        FixtureLibrary lib(dir.path());
+        for (const QString& page : pages) {
+            lib.addPage(page);
+        }
+        lib.addTiles(QStringLiteral("bird_"), 1, missingTile);
+        lib.addTiles(QStringLiteral("elephant_"), 2);
+        Window w(dir.path());
+        QStringList listed;
+        for (int i = 0; i < w->Combo1->count(); ++i) {
+            listed << w->Combo1->itemText(i);
+        }
+        QCOMPARE(listed, pages);
+        QCOMPARE(w->Combo1->currentIndex(), chosen);
+        QVERIFY(w.platform.messages.isEmpty());
+        const int loaded = missingTile ? 24 : 25;
+        QCOMPARE(w->ImageList1.ListImages.Count(), 25 + loaded);
+        for (int k = 1; k <= 25; ++k) {
+            const board::PictureRef p = w->ImageList1.ListImages(k).Picture;
+            if (k == missingTile) {
+                // The first built-in picture moves up into the gap.
+                QCOMPARE(p->width(), 70);
+                QCOMPARE(fixtureTile(p), std::make_pair(0, 0));
+            } else {
+                QCOMPARE(fixtureTile(p), std::make_pair(1, k));
+            }
+            QCOMPARE(w->Grid2.cell((k - 1) / 5, (k - 1) % 5).picture, p);
+        }
+    }
+
+    void choosingASetLoadsItAndDeals() {
+        QTemporaryDir dir;
+        FixtureLibrary lib(dir.path());
+        lib.addSet(QStringLiteral("bird"), 1);
+        lib.addSet(QStringLiteral("elephant"), 2);
+        Window w(dir.path());
+        w->gameClock().GameOn = true;
+        w.platform.pointerHistory.clear();
+        const int draws = w.platform.draws;
+
+        w->Combo1->setCurrentIndex(1);
+        emit w->Combo1->activated(1);
+
+        QCOMPARE(w->pictureChoice().PicSetName, QStringLiteral("elephant_"));
+        QCOMPARE(w->ImageList1.ListImages.Count(), 75);
+        for (int k = 1; k <= 25; ++k) {
+            QCOMPARE(fixtureTile(w->Grid2.cell((k - 1) / 5, (k - 1) % 5).picture),
+                     std::make_pair(2, k));
+        }
+        QVERIFY(w.platform.draws > draws);
+        QVERIFY(!w->gameClock().GameOn);
+        QCOMPARE(w.platform.pointer, MousePointer::Default);
+        QCOMPARE(w.platform.pointerHistory.first(), MousePointer::Hourglass);
+        QVERIFY(w.platform.messages.isEmpty());
+
+        // Choosing the same entry again loads and deals anew.
+        emit w->Combo1->activated(1);
+        QCOMPARE(w->ImageList1.ListImages.Count(), 100);
+    }
+
+    void aBrokenSetChangesNothing() {
+        QTemporaryDir dir;
+        FixtureLibrary lib(dir.path());
+        lib.addSet(QStringLiteral("bird"), 1);
+        lib.addSet(QStringLiteral("broken"), 3, 7);
+        Window w(dir.path());
+        QCOMPARE(w->Combo1->currentText(), QStringLiteral("bird.html"));
+        w.platform.now = 50;
+        w->Grid1View->clicked();  // the player's first click: the clock runs
+        w.platform.now = 65;
+        w->gameClock().Timer1_Timer();
+        const board::Grid before = w->Grid1;
+        const std::int64_t started = w->gameClock().StartSecs;
+
+        w->Combo1->setCurrentIndex(w->Combo1->findText(QStringLiteral("broken.html")));
+        emit w->Combo1->activated(w->Combo1->currentIndex());
+
+        QCOMPARE(w.platform.messages.size(), 1);
+        const test::RecordedMessage& m = w.platform.messages.front();
+        QCOMPARE(m.icon, MessageIcon::Warning);
+        QCOMPARE(m.title, QStringLiteral("Slydra"));
+        QVERIFY2(m.prompt.contains(QStringLiteral("broken.html")), qPrintable(m.prompt));
+        QVERIFY2(m.prompt.contains(QStringLiteral("broken_07.gif")), qPrintable(m.prompt));
+        QVERIFY2(m.prompt.contains(QStringLiteral("missing")), qPrintable(m.prompt));
+        QCOMPARE(w.platform.pointer, MousePointer::Default);
+        QCOMPARE(w->Combo1->currentText(), QStringLiteral("bird.html"));
+        QCOMPARE(w->ImageList1.ListImages.Count(), 50);
+        QVERIFY(w->pictureChoice().PicSetName.isEmpty());
+        QVERIFY(w->Grid1.sameCells(before));
+        QVERIFY(w->gameClock().GameOn);
+        QCOMPARE(w->gameClock().StartSecs, started);
+        QCOMPARE(w->Label2->text(), QStringLiteral("00:00:15"));
+    }
+
+    void changePicSwitchesBetweenTheTwoSets() {
+        QTemporaryDir dir;
+        FixtureLibrary lib(dir.path());
+        lib.addSet(QStringLiteral("bird"), 1);
+        lib.addSet(QStringLiteral("elephant"), 2);
+        lib.addSet(QStringLiteral("third"), 3);
+        Window w(dir.path());
+        const auto shownSet = [&] { return fixtureTile(w->Grid2.cell(0, 0).picture).first; };
+        const QList<std::pair<QString, int>> steps{{"bird_", 1}, {"elephant_", 2}, {"bird_", 1}};
+        for (const auto& [prefix, set] : steps) {
+            w->Command4_Click();
+            QCOMPARE(w->pictureChoice().PicSetName, prefix);
+            QCOMPARE(shownSet(), set);
+        }
+        // From a third set it goes back to the bird; the list is left as it is.
+        w->Combo1->setCurrentIndex(2);
+        emit w->Combo1->activated(2);
+        QCOMPARE(shownSet(), 3);
+        w->Command4_Click();
+        QCOMPARE(w->pictureChoice().PicSetName, QStringLiteral("bird_"));
+        QCOMPARE(shownSet(), 1);
+        QCOMPARE(w->Combo1->currentText(), QStringLiteral("third.html"));
+        QVERIFY(w.platform.messages.isEmpty());
+    }
+
+    void showPicFollowsAnyMouseButtonButNotTheKeyboard_data() {
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::newRow("left") << Qt::LeftButton;
+        QTest::newRow("right") << Qt::RightButton;
+        QTest::newRow("middle") << Qt::MiddleButton;
+    }
+    void showPicFollowsAnyMouseButtonButNotTheKeyboard() {
+        QFETCH(Qt::MouseButton, button);
+        QTemporaryDir dir;
+        Window w(dir.path());
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
+        QTest::mousePress(w->Command5, button, {}, QPoint(10, 10));
+        QVERIFY(w->Grid2View->isVisible());
+        QVERIFY(w->Grid2.Visible());
+        QTest::mouseRelease(w->Command5, button, {}, QPoint(10, 10));
+        QVERIFY(!w->Grid2View->isVisible());
+
+        w->Command5->setFocus();
+        for (Qt::Key key : {Qt::Key_Space, Qt::Key_Enter, Qt::Key_Return}) {
+            QTest::keyPress(w->Command5, key);
+            QVERIFY(!w->Grid2View->isVisible());
+            QTest::keyRelease(w->Command5, key);
+            QVERIFY(!w->Grid2View->isVisible());
+        }
+    }
+
+    void newGameKeepsTheLastTime() {
+        QTemporaryDir dir;
+        Window w(dir.path());
+        w.platform.now = 10;
+        w->Grid1View->clicked();
+        w.platform.now = 75;
+        w->gameClock().Timer1_Timer();
+        QCOMPARE(w->Label2->text(), QStringLiteral("00:01:05"));
+        w->Command1->click();
+        QVERIFY(!w->gameClock().GameOn);
+        w.platform.now = 500;
+        w->gameClock().Timer1_Timer();
+        QCOMPARE(w->Label2->text(), QStringLiteral("00:01:05"));
+        QCOMPARE(w->gameBoard().BlankRow * 5 + w->gameBoard().BlankCol,
+                 w->Grid1.Row() * 5 + w->Grid1.Col());
+    }
+
+    void testingSwitchesTheNumbersOnAndOff() {
+        QTemporaryDir dir;
+        Window w(dir.path());
+        const QList<std::pair<bool, double>> steps{{true, 22.0}, {false, 1.0}};
+        for (const auto& [mode, points] : steps) {
+            const int draws = w.platform.draws;
+            w->Command3_Click();
+            QCOMPARE(w->gameBoard().TestMode, mode);
+            QCOMPARE(w->Grid1.FontSize(), points);
+            QVERIFY(w.platform.draws > draws);
+        }
+    }
+
+    void closeEndsTheWindow() {
+        QTemporaryDir dir;
+        Window w(dir.path());
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
+        w->Command2->click();
+        QVERIFY(!w->isVisible());
+    }
+
+    void boardPaintsItsCells() {
+        QTemporaryDir dir;
+        FixtureLibrary lib(dir.path());
+        lib.addSet(QStringLiteral("bird"), 1);
+        Window w(dir.path());
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
+        const QImage shot = w->Grid1View->grab().toImage();
+        QCOMPARE(shot.size(), QSize(340, 340));
+        for (int r = 0; r < 5; ++r) {
+            for (int c = 0; c < 5; ++c) {
+                const QRect cell = w->Grid1View->cellRect(r, c);
+                QCOMPARE(cell.size(), QSize(67, 67));
+                // The cell shows its tile's picture, scaled into it.
+                const QColor centre = shot.pixelColor(cell.center());
+                const QColor expected = colorOf(w->Grid1.cell(r, c).picture);
+                QVERIFY2(qAbs(centre.red() - expected.red()) < 3 &&
+                             qAbs(centre.blue() - expected.blue()) < 3,
+                         qPrintable(QStringLiteral("cell %1,%2").arg(r).arg(c)));
+                QCOMPARE(shot.pixelColor(cell.right(), cell.center().y()), QColor(0xC0C0C0));
+            }
+        }
+        // Outside the cells the grid shows grey.
+        QCOMPARE(shot.pixelColor(338, 338), QColor(0x808080));
+    }
+
+    void messagesShowTheCarriageReturnAsALineBreak() {
+        QCOMPARE(app::QtPlatform::displayText(QStringLiteral("a \rb")), QStringLiteral("a \nb"));
+        QCOMPARE(app::QtPlatform::displayText(QStringLiteral("a\r\nb")), QStringLiteral("a\nb"));
+    }
+};
+
+QTEST_MAIN(TestFrmMain)
+#include "tst_frm_main.moc"
