@@ -1,0 +1,56 @@
+#pragma once
+
+#include "board/image_list.h"
+#include "pictures/picture_library.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace slydra::pictures::test {
+
+// A program folder in a temporary directory, with the images/ and images/images/ folders of a
+// picture library, and helpers to fill it.
+class LibraryFixture {
+public:
+    LibraryFixture();
+
+    bool isValid() const { return m_dir.isValid(); }
+    QString folder() const { return m_dir.path(); }
+    PictureLibrary library() const { return PictureLibrary(folder()); }
+    QString pagesFolder() const { return folder() + QStringLiteral("/images/"); }
+    QString tilesFolder() const { return folder() + QStringLiteral("/images/images/"); }
+    QString tilePath(const QString& prefix, int k) const;
+
+    bool writeFile(const QString& path, const QByteArray& bytes) const;
+    bool writePage(const QString& name) const;
+    // All 25 tiles of a set; each tile's colour says which set and tile it is (see tileColour).
+    bool writeSet(const QString& prefix, int set) const;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// The colour of tile k of set number `set` (1 to 9), and the reverse: "a7" for set 1 tile 7.
+QRgb tileColour(int set, int k);
+
+// A picture the list holds before a load, told apart from tiles by its number.
+class StartPicture : public board::Picture {
+public:
+    explicit StartPicture(int number) : m_number(number) {}
+    int width() const override { return 1; }
+    int height() const override { return 1; }
+    int number() const { return m_number; }
+
+private:
+    int m_number;
+};
+
+// Fills the list with StartPicture 1..count at positions 1..count.
+void fillStart(board::ImageList& list, int count);
+
+// The list written out as tokens: "s3" for StartPicture 3, "a7" for tile 7 of set 1, "b7" for set
+// 2, and runs collapsed to ranges: "a1-4 s1 a6-25 s2-25". Anything else shows as "?".
+QString layout(const board::ImageList& list);
+
+}  // namespace slydra::pictures::test

@@ -1,0 +1,399 @@
+#include "gif_bytes.h"
+#include "library_fixture.h"
+#include "pictures/picture_library.h"
+
+#ifdef SLYDRA_HAVE_GIFWRITER
+#include "gif_writer.h"
+#endif
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using slydra::board::ImageList;
+using slydra::pictures::PictureLibrary;
+using slydra::pictures::SetLoadFailure;
+using slydra::pictures::TilePicture;
+using namespace slydra::pictures::test;
+
+namespace {
+
+enum class Bad {
+    Missing,
+    Directory,
+    Fifo,
+    DanglingLink,
+    LinkToFifo,
+    NoReadPermission,
+    Empty,
+    CutShortInData,
+    CutShortBeforeTrailer,
+    HeaderOnly,
+    CorruptData,
+    UnknownBlock,
+    Text,
+    PngUnderGifName,
+    ScreenTooLarge,
+    FrameTooLarge,
+    OneColumnTooWide,
+    HugeSparseFile,
+    JustOverSizeCap,
+};
+
+QByteArray pngBytes() {
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+QByteArray withWords(QByteArray gif, int offsetA, int offsetB, int value) {
+    putWord(gif, offsetA, value);
+    putWord(gif, offsetB, value);
+    return gif;
+}
+
+bool sparseFile(const QString& path, qint64 size) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.resize(size);
+}
+
+// Replaces the tile at `path` with the given kind of bad input.
+bool stage(Bad kind, const LibraryFixture& fixture, const QString& path) {
+    QFile::remove(path);
+    const QByteArray native = QFile::encodeName(path);
+    const QByteArray good = solidGif(40, 90, tileColour(1, 7));
+    switch (kind) {
+        case Bad::Missing:
+            return true;
+        case Bad::Directory:
+            return QDir().mkdir(path);
+        case Bad::Fifo:
+            return ::mkfifo(native.constData(), 0644) == 0;
+        case Bad::DanglingLink:
+            return QFile::link(fixture.folder() + QStringLiteral("/nowhere.gif"), path);
+        case Bad::LinkToFifo: {
+            const QString fifo = fixture.folder() + QStringLiteral("/pipe");
+            return ::mkfifo(QFile::encodeName(fifo).constData(), 0644) == 0 &&
+                   QFile::link(fifo, path);
+        }
+        case Bad::NoReadPermission:
+            return fixture.writeFile(path, good) &&
+                   QFile::setPermissions(path, QFileDevice::WriteOwner);
+        case Bad::Empty:
+            return fixture.writeFile(path, QByteArray());
+        case Bad::CutShortInData:
+            return fixture.writeFile(path, good.left(good.size() / 2));
+        case Bad::CutShortBeforeTrailer:
+            return fixture.writeFile(path, good.left(good.size() - 1));
+        case Bad::HeaderOnly:
+            return fixture.writeFile(path, good.left(13));
+        case Bad::CorruptData: {
+            // The block lengths stay right; the codes inside point past the decoder's table.
+            QByteArray corrupt = good;
+            for (int i = kFirstBlockOffset + 3; i < kFirstBlockOffset + 200; ++i) {
+                corrupt[i] = static_cast<char>(0xFF);
+            }
+            return fixture.writeFile(path, corrupt);
+        }
+        case Bad::UnknownBlock: {
+            QByteArray odd = good;
+            odd[kFrameSeparatorOffset] = static_cast<char>(0x99);
+            return fixture.writeFile(path, odd);
+        }
+        case Bad::Text:
+            return fixture.writeFile(path, QByteArrayLiteral("GIF? no, just some text\n"));
+        case Bad::PngUnderGifName:
+            return fixture.writeFile(path, pngBytes());
+        case Bad::ScreenTooLarge:
+            return fixture.writeFile(path,
+                                     withWords(solidGif(1, 1, tileColour(1, 7)), kScreenWidthOffset,
+                                               kScreenHeightOffset, 60000));
+        case Bad::FrameTooLarge:
+            // The screen says 1 x 1; only the frame claims more, which Qt would clip silently.
+            return fixture.writeFile(path, withWords(solidGif(1, 1, tileColour(1, 7)),
+                                                     kFrameWidthOffset, kFrameHeightOffset, 60000));
+        case Bad::OneColumnTooWide:
+            return fixture.writeFile(
+                path, solidGif(PictureLibrary::kMaxTileSide + 1, 1, tileColour(1, 7)));
+        case Bad::HugeSparseFile:
+            return sparseFile(path, 100LL * 1024 * 1024);
+        case Bad::JustOverSizeCap:
+            return fixture.writeFile(path, good) &&
+                   sparseFile(path, PictureLibrary::kMaxTileBytes + 1);
+    }
+    return false;
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Bad)
+
+class TestTileLoading : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startupLoadPassesOverUnreadableTiles_data();
+    void startupLoadPassesOverUnreadableTiles();
+    void startupLoadsStackInFront();
+    void wholeSetGoesInFront_data();
+    void wholeSetGoesInFront();
+    void badTileIsRefusedClearly_data();
+    void badTileIsRefusedClearly();
+    void tileIsTakenAsItIs_data();
+    void tileIsTakenAsItIs();
+    void listedPageLoadsItsSet_data();
+    void listedPageLoadsItsSet();
+    void failureMessageNamesSetTileAndReason();
+    void tilesFromOurGifWriterLoad();
+};
+
+void TestTileLoading::startupLoadPassesOverUnreadableTiles_data() {
+    QTest::addColumn<int>("startCount");
+    QTest::addColumn<QList<int>>("missing");
+    QTest::addColumn<QString>("expected");
+
+    // "a" are the set's tiles, "s" the pictures the list held before the load.
+    QTest::newRow("all present") << 25 << QList<int>{} << "a1-25 s1-25";
+    // Each skip leaves the picture behind it where the tile should have gone.
+    QTest::newRow("tile 5 missing") << 25 << QList<int>{5} << "a1-4 s1 a6-25 s2-25";
+    QTest::newRow("first and last missing") << 25 << QList<int>{1, 25} << "s1 a2-24 s2-25";
+    QTest::newRow("two in a row missing") << 25 << QList<int>{3, 4} << "a1-2 s1-2 a5-25 s3-25";
+    QTest::newRow("none present") << 25 << QList<int>{} << "s1-25";
+    QTest::newRow("empty list, all present") << 0 << QList<int>{} << "a1-25";
+    // With nothing behind the gap, no later tile has a position to go to.
+    QTest::newRow("empty list, tile 1 missing") << 0 << QList<int>{1} << "";
+    QTest::newRow("one picture, tile 1 missing") << 1 << QList<int>{1} << "s1 a2-25";
+}
+
+void TestTileLoading::startupLoadPassesOverUnreadableTiles() {
+    QFETCH(int, startCount);
+    QFETCH(QList<int>, missing);
+    QFETCH(QString, expected);
+    const LibraryFixture fixture;
+    QVERIFY(fixture.isValid());
+    if (QByteArray(QTest::currentDataTag()) != "none present") {
+        QVERIFY(fixture.writeSet(QStringLiteral("bird_"), 1));
+    }
+    for (const int k : missing) {
+        QVERIFY(QFile::remove(fixture.tilePath(QStringLiteral("bird_"), k)));
+    }
+    ImageList list;
+    fillStart(list, startCount);
+
+    fixture.library().LoadTileSet(list, QStringLiteral("bird_"), true);
+    QCOMPARE(layout(list), expected);
+}
+
+void TestTileLoading::startupLoadsStackInFront() {
+    const LibraryFixture fixture;
+    QVERIFY(fixture.isValid());
+    QVERIFY(fixture.writeSet(QStringLiteral("first_"), 1));
+    QVERIFY(fixture.writeSet(QStringLiteral("second_"), 2));
+    ImageList list;
+    fillStart(list, 25);
+
+    const PictureLibrary library = fixture.library();
+    library.LoadTileSet(list, QStringLiteral("first_"), true);
+    library.LoadTileSet(list, QStringLiteral("second_"), true);
+    QCOMPARE(list.ListImages.Count(), 75);
+    QCOMPARE(layout(list), QStringLiteral("b1-25 a1-25 s1-25"));
+}
+
+void TestTileLoading::wholeSetGoesInFront_data() {
+    QTest::addColumn<bool>("throughLoadTileSet");
+    QTest::newRow("loadWholeSet") << false;
+    QTest::newRow("LoadTileSet without skipping") << true;
+}
+
+void TestTileLoading::wholeSetGoesInFront() {
+    QFETCH(bool, throughLoadTileSet);
+    const LibraryFixture fixture;
+    QVERIFY(fixture.isValid());
+    QVERIFY(fixture.writeSet(QStringLiteral("bird_"), 1));
+    ImageList list;
+    fillStart(list, 25);
+
+    const PictureLibrary library = fixture.library();
+    if (throughLoadTileSet) {
+        library.LoadTileSet(list, QStringLiteral("bird_"), false);
+    } else {
+        const std::optional<SetLoadFailure> failure =
+            library.loadWholeSet(list, QStringLiteral("bird_"));
+        QVERIFY2(!failure, qPrintable(failure ? failure->reason : QString()));
+    }
+    QCOMPARE(layout(list), QStringLiteral("a1-25 s1-25"));
+}
+
+void TestTileLoading::badTileIsRefusedClearly_data() {
+    QTest::addColumn<Bad>("kind");
+    QTest::addColumn<QString>("keyword");
+
+    QTest::newRow("missing") << Bad::Missing << "is missing";
+    QTest::newRow("directory") << Bad::Directory << "is not a regular file";
+    // Opening a FIFO for reading blocks until a writer comes: this row finishing is the proof
+    // that it is never opened.
+    QTest::newRow("FIFO") << Bad::Fifo << "is not a regular file";
+    QTest::newRow("symlink to a FIFO") << Bad::LinkToFifo << "is not a regular file";
+    QTest::newRow("dangling symlink") << Bad::DanglingLink << "is missing";
+    QTest::newRow("no read permission") << Bad::NoReadPermission << "permission denied";
+    QTest::newRow("zero bytes") << Bad::Empty << "is empty";
+    // Qt decodes the first half of such a file and reports no error.
+    QTest::newRow("cut short in the picture data") << Bad::CutShortInData << "cut short";
+    QTest::newRow("cut short before the trailer") << Bad::CutShortBeforeTrailer << "cut short";
+    QTest::newRow("header only") << Bad::HeaderOnly << "cut short";
+    QTest::newRow("corrupted picture data") << Bad::CorruptData << "not a readable GIF picture";
+    QTest::newRow("unknown block") << Bad::UnknownBlock << "not a readable GIF picture";
+    QTest::newRow("text") << Bad::Text << "not a readable GIF picture";
+    // Only GIF is accepted under a .gif name, whatever else Qt could decode.
+    QTest::newRow("PNG under a .gif name") << Bad::PngUnderGifName << "not a readable GIF picture";
+    QTest::newRow("screen of 60000 x 60000") << Bad::ScreenTooLarge << "60000 x 60000 pixels";
+    QTest::newRow("frame of 60000 x 60000") << Bad::FrameTooLarge << "60000 x 60000 pixels";
+    QTest::newRow("one column too wide") << Bad::OneColumnTooWide << "4097 x 1 pixels";
+    QTest::newRow("100 MiB file") << Bad::HugeSparseFile << "larger than 16 MiB";
+    QTest::newRow("one byte over 16 MiB") << Bad::JustOverSizeCap << "larger than 16 MiB";
+}
+
+void TestTileLoading::badTileIsRefusedClearly() {
+    QFETCH(Bad, kind);
+    QFETCH(QString, keyword);
+    if (kind == Bad::NoReadPermission && ::geteuid() == 0) {
+        QSKIP("root reads a file whatever its permission bits say, so this fault cannot be staged");
+    }
+    const LibraryFixture fixture;
+    QVERIFY(fixture.isValid());
+    const QString prefix = PictureLibrary::prefixFor(QStringLiteral("bad.html"));
+    QVERIFY(fixture.writePage(QStringLiteral("bad.html")));
+    QVERIFY(fixture.writeSet(prefix, 1));
+    QVERIFY(stage(kind, fixture, fixture.tilePath(prefix, 7)));
+    const PictureLibrary library = fixture.library();
+
+    ImageList startup;
+    fillStart(startup, 25);
+    library.LoadTileSet(startup, prefix, true);
+    QCOMPARE(layout(startup), QStringLiteral("a1-6 s1 a8-25 s2-25"));
+
+    ImageList chosen;
+    fillStart(chosen, 25);
+    const std::optional<SetLoadFailure> failure = library.loadWholeSet(chosen, prefix);
+    QVERIFY(failure);
+    QCOMPARE(failure->tile, 7);
+    QCOMPARE(failure->fileName, QStringLiteral("bad_07.gif"));
+    QVERIFY2(failure->reason.contains(keyword), qPrintable(failure->reason));
+    QCOMPARE(layout(chosen), QStringLiteral("s1-25"));
+
+    library.LoadTileSet(chosen, prefix, false);
+    QCOMPARE(layout(chosen), QStringLiteral("s1-25"));
+}
+
+void TestTileLoading::tileIsTakenAsItIs_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("throughSymlink");
+    QTest::addColumn<QSize>("size");
+
+    const QRgb colour = tileColour(1, 7);
+    QTest::newRow("40 x 90") << solidGif(40, 90, colour) << false << QSize(40, 90);
+    QTest::newRow("1 x 1") << solidGif(1, 1, colour) << false << QSize(1, 1);
+    QTest::newRow("widest allowed") << solidGif(PictureLibrary::kMaxTileSide, 2, colour) << false
+                                    << QSize(PictureLibrary::kMaxTileSide, 2);
+    QByteArray gif87 = solidGif(5, 5, colour);
+    gif87.replace(0, 6, "GIF87a");
+    QTest::newRow("GIF87a") << gif87 << false << QSize(5, 5);
+    QTest::newRow("bytes after the trailer")
+        << solidGif(5, 5, colour) + QByteArray(10, '\0') << false << QSize(5, 5);
+    QTest::newRow("symlink to a regular file") << solidGif(6, 4, colour) << true << QSize(6, 4);
+}
+
+void TestTileLoading::tileIsTakenAsItIs() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, throughSymlink);
+    QFETCH(QSize, size);
+    const LibraryFixture fixture;
+    QVERIFY(fixture.isValid());
+    const QString path = fixture.tilePath(QStringLiteral("bird_"), 7);
+    if (throughSymlink) {
+        const QString target = fixture.folder() + QStringLiteral("/real.gif");
+        QVERIFY(fixture.writeFile(target, bytes));
+        QVERIFY(QFile::link(target, path));
+    } else {
+        QVERIFY(fixture.writeFile(path, bytes));
+    }
+
+    const slydra::pictures::TileRead tile = fixture.library().readTile(path);
+    QVERIFY2(tile, qPrintable(tile.reason));
+    QCOMPARE(QSize(tile.picture->width(), tile.picture->height()), size);
+    QCOMPARE(tile.picture->image().size(), size);
+    QCOMPARE(tile.picture->image().pixel(size.width() - 1, size.height() - 1) & 0xFFFFFF,
+             tileColour(1, 7) & 0xFFFFFF);
+}
+
+void TestTileLoading::listedPageLoadsItsSet_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("space") << "two birds.html";
+    QTest::newRow("non-ASCII") << QStringLiteral("vögel.html");
+    QTest::newRow("upper case keeps its extension in the prefix") << "BIRD.HTML";
+    QTest::newRow(".htm keeps its extension in the prefix") << "owl.htm";
+}
+
+void TestTileLoading::listedPageLoadsItsSet() {
+    QFETCH(QString, entry);
+    const LibraryFixture fixture;
+    QVERIFY(fixture.isValid());
+    QVERIFY(fixture.writePage(entry));
+    QVERIFY(fixture.writePage(QStringLiteral(".hidden.html")));
+    QVERIFY(fixture.writeSet(PictureLibrary::prefixFor(entry), 1));
+    const PictureLibrary library = fixture.library();
+
+    const QStringList sets = library.ListPictureSets();
+    QCOMPARE(sets, QStringList{entry});
+    ImageList list;
+    const std::optional<SetLoadFailure> failure =
+        library.loadWholeSet(list, PictureLibrary::prefixFor(sets.first()));
+    QVERIFY2(!failure,
+             qPrintable(failure ? failure->fileName + u' ' + failure->reason : QString()));
+    QCOMPARE(layout(list), QStringLiteral("a1-25"));
+}
+
+void TestTileLoading::failureMessageNamesSetTileAndReason() {
+    const SetLoadFailure failure{7, QStringLiteral("elephant_07.gif"),
+                                 QStringLiteral("is not a readable GIF picture")};
+    QCOMPARE(PictureLibrary::failureMessage(QStringLiteral("elephant.html"), failure),
+             QStringLiteral("The picture set \"elephant.html\" cannot be loaded: tile "
+                            "elephant_07.gif is not a readable GIF picture.\n"
+                            "The current picture stays in play."));
+}
+
+void TestTileLoading::tilesFromOurGifWriterLoad() {
+    // The artwork tools write the shipped tiles; the game must read every one of them.
+#ifndef SLYDRA_HAVE_GIFWRITER
+    QSKIP("the project's GIF writer is not part of this build");
+#else
+    const LibraryFixture fixture;
+    QVERIFY(fixture.isValid());
+    for (int k = 1; k <= PictureLibrary::kTileCount; ++k) {
+        QImage image(32 + k, 24, QImage::Format_RGB32);
+        image.fill(tileColour(1, k));
+        const std::optional<QString> error =
+            slydra::gif::writeGif(image, fixture.tilePath(QStringLiteral("art_"), k));
+        QVERIFY2(!error, qPrintable(error.value_or(QString())));
+    }
+    ImageList list;
+    const std::optional<SetLoadFailure> failure =
+        fixture.library().loadWholeSet(list, QStringLiteral("art_"));
+    QVERIFY2(!failure,
+             qPrintable(failure ? failure->fileName + u' ' + failure->reason : QString()));
+    QCOMPARE(layout(list), QStringLiteral("a1-25"));
+    QCOMPARE(list.ListImages(25).Picture->width(), 32 + 25);
+#endif
+}
+
+QTEST_GUILESS_MAIN(TestTileLoading)
+#include "tst_tile_loading.moc"
