@@ -1,0 +1,181 @@
+// slydra-artwork ROOT [--preview DIR]
+//
+// Draws the game's pictures and icon and writes every committed image file
+// under ROOT (the repository): the built-in set and its Qt resource file,
+// the picture library in images/, and the hicolor theme icons. --preview
+// also writes each whole picture as a PNG, for judging the artwork.
+
+#include <cstdio>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QStringList>
+#include <QTextStream>
+
+#include "gif_writer.h"
+#include "icon.h"
+#include "pictures.h"
+
+namespace {
+
+using namespace slydra::artwork;
+
+constexpr int kGrid = 5;
+constexpr int kTile = kPictureSize / kGrid;  // 70
+constexpr int kTiles = kGrid * kGrid;
+// The built-in set's last piece is the blank: a smaller plain square.
+constexpr int kBlankSize = 55;
+
+QString two(int n) {
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+// Tile n (1-based) in reading order: 1 top-left, 5 top-right, 25 bottom-right.
+QImage tile(const QImage& picture, int n) {
+    const int i = n - 1;
+    return picture.copy((i % kGrid) * kTile, (i / kGrid) * kTile, kTile, kTile)
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+bool fail(const QString& message) {
+    std::fprintf(stderr, "slydra-artwork: %s\n", qPrintable(message));
+    return false;
+}
+
+bool savePng(const QImage& image, const QString& path) {
+    if (!QDir().mkpath(QFileInfo(path).path()) || !image.save(path, "PNG")) {
+        return fail(QStringLiteral("cannot write %1").arg(path));
+    }
+    return true;
+}
+
+bool writeText(const QString& path, const QString& text) {
+    QFile file(path);
+    if (!QDir().mkpath(QFileInfo(path).path()) ||
+        !file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text.toUtf8()) < 0 ||
+        !file.flush()) {
+        return fail(QStringLiteral("cannot write %1").arg(path));
+    }
+    return true;
+}
+
+QString htmlPage(const Picture& pic) {
+    QString out;
+    QTextStream s(&out);
+    s << "<!DOCTYPE html>\n"
+      << "<html lang=\"en\">\n"
+      << "<head>\n"
+      << "<meta charset=\"utf-8\">\n"
+      << "<title>" << pic.title << "</title>\n"
+      << "<style>\n"
+      << "table { border-collapse: collapse; border-spacing: 0; }\n"
+      << "td { padding: 0; }\n"
+      << "img { display: block; }\n"
+      << "</style>\n"
+      << "</head>\n"
+      << "<body>\n"
+      << "<table>\n";
+    for (int row = 0; row < kGrid; ++row) {
+        s << "<tr>";
+        for (int col = 0; col < kGrid; ++col) {
+            const int n = row * kGrid + col + 1;
+            s << "<td><img src=\"images/" << pic.name << '_' << two(n) << ".gif\" width=\"" << kTile
+              << "\" height=\"" << kTile << "\" alt=\"" << pic.title << ' ' << n << "\"></td>";
+        }
+        s << "</tr>\n";
+    }
+    s << "</table>\n"
+      << "</body>\n"
+      << "</html>\n";
+    return out;
+}
+
+bool writeLibrarySet(const QDir& root, const Picture& pic, const QImage& picture) {
+    const QString tilesDir = root.filePath(QStringLiteral("images/images"));
+    if (!QDir().mkpath(tilesDir)) {
+        return fail(QStringLiteral("cannot create %1").arg(tilesDir));
+    }
+    for (int n = 1; n <= kTiles; ++n) {
+        const QString path = QDir(tilesDir).filePath(pic.name + '_' + two(n) + ".gif");
+        if (auto err = slydra::gif::writeGif(tile(picture, n), path)) {
+            return fail(*err);
+        }
+    }
+    return writeText(root.filePath(QStringLiteral("images/%1.html").arg(pic.name)), htmlPage(pic));
+}
+
+bool writeBuiltinSet(const QDir& root, const QImage& picture, const QImage& icon) {
+    const QDir dir(root.filePath(QStringLiteral("src/app/builtin")));
+    QString qrc;
+    QTextStream s(&qrc);
+    s << "<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n<qresource prefix=\"/builtin\">\n";
+    for (int n = 1; n <= kTiles; ++n) {
+        const QString name = QStringLiteral("builtin_%1.png").arg(two(n));
+        QImage piece;
+        if (n < kTiles) {
+            piece = tile(picture, n);
+        } else {
+            piece = QImage(kBlankSize, kBlankSize, QImage::Format_RGB32);
+            piece.fill(Qt::white);
+        }
+        if (!savePng(piece, dir.filePath(name))) {
+            return false;
+        }
+        s << "    <file>" << name << "</file>\n";
+    }
+    s << "    <file>slydra.png</file>\n</qresource>\n</RCC>\n";
+    return savePng(icon, dir.filePath(QStringLiteral("slydra.png"))) &&
+           writeText(dir.filePath(QStringLiteral("builtin.qrc")), qrc);
+}
+
+bool writeThemeIcons(const QDir& root, const QImage& icon32) {
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const QImage img = size == 32 ? icon32 : drawIcon(size);
+        const QString path =
+            root.filePath(QStringLiteral("data/icons/hicolor/%1x%1/apps/slydra.png").arg(size));
+        if (!savePng(img, path)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    QString previewDir;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--preview")); at >= 0) {
+        if (at + 1 >= args.size()) {
+            return fail(QStringLiteral("--preview needs a folder")), 2;
+        }
+        previewDir = args.at(at + 1);
+        args.remove(at, 2);
+    }
+    if (args.size() != 1) {
+        std::fprintf(stderr, "usage: slydra-artwork ROOT [--preview DIR]\n");
+        return 2;
+    }
+    const QDir root(args.first());
+    if (!root.exists()) {
+        return fail(QStringLiteral("no such folder: %1").arg(root.path())), 2;
+    }
+
+    const QImage icon = drawIcon16Colours();
+    bool ok = writeThemeIcons(root, icon);
+    for (const Picture& pic : pictures()) {
+        const QImage picture = pic.draw();
+        ok = ok && writeLibrarySet(root, pic, picture);
+        if (ok && pic.name == QLatin1String("bird")) {
+            ok = writeBuiltinSet(root, picture, icon);
+        }
+        if (ok && !previewDir.isEmpty()) {
+            ok = savePng(picture, QDir(previewDir).filePath(pic.name + ".png"));
+        }
+    }
+    return ok ? 0 : 1;
+}

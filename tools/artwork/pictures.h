@@ -1,0 +1,23 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include <QImage>
+#include <QString>
+
+namespace slydra::artwork {
+
+// Every picture is drawn on this square and later cut into 5 x 5 tiles.
+inline constexpr int kPictureSize = 350;
+
+struct Picture {
+    QString name;   // file stem: images/NAME.html, NAME_01.gif ...
+    QString title;  // shown to the player
+    std::function<QImage()> draw;
+};
+
+// All pictures of the library, the built-in one ("bird") first.
+const std::vector<Picture>& pictures();
+
+}  // namespace slydra::artwork
