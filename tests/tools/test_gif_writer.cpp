@@ -1,0 +1,188 @@
+// Round trips through slydra::gif::writeGif, read back by Qt's own GIF reader,
+// which is what the game uses to load picture sets.
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "gif_writer.h"
+
+using slydra::gif::writeGif;
+
+namespace {
+
+struct ChannelError {
+    int max = 0;      // worst single channel of any pixel
+    double mean = 0;  // over all channels of all pixels
+};
+
+// Differences between two opaque images of equal size.
+ChannelError channelError(const QImage& a, const QImage& b) {
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    ChannelError e;
+    long long sum = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        for (int col = 0; col < x.width(); ++col) {
+            const QRgb p = x.pixel(col, row);
+            const QRgb q = y.pixel(col, row);
+            for (int d : {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q)}) {
+                e.max = std::max(e.max, std::abs(d));
+                sum += std::abs(d);
+            }
+        }
+    }
+    e.mean = double(sum) / (3.0 * x.width() * x.height());
+    return e;
+}
+
+// Every pixel a different colour: far more than a GIF palette can hold.
+QImage gradient(int w, int h) {
+    QImage img(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            img.setPixel(x, y, qRgb(x * 255 / (w - 1), y * 255 / (h - 1), 255 - x * 255 / (w - 1)));
+        }
+    }
+    return img;
+}
+
+// Four flat quadrants, the way drawn tiles mostly are.
+QImage quadrants(int w, int h) {
+    QImage img(w, h, QImage::Format_ARGB32);
+    const QRgb colours[] = {qRgb(200, 30, 40), qRgb(20, 40, 120), qRgb(250, 220, 0), qRgb(0, 0, 0)};
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            img.setPixel(x, y, colours[(y < h / 2 ? 0 : 2) + (x < w / 2 ? 0 : 1)]);
+        }
+    }
+    return img;
+}
+
+QImage flat(int w, int h, QRgb colour, QImage::Format format = QImage::Format_RGB32) {
+    QImage img(w, h, format);
+    img.fill(colour);
+    return img;
+}
+
+}  // namespace
+
+class TestGifWriter : public QObject {
+    Q_OBJECT
+
+private slots:
+    void roundTrip_data();
+    void roundTrip();
+    void alphaIsCompositedOnWhite_data();
+    void alphaIsCompositedOnWhite();
+    void replacesExistingFile();
+    void failures_data();
+    void failures();
+
+private:
+    QTemporaryDir dir_;
+};
+
+void TestGifWriter::roundTrip_data() {
+    QTest::addColumn<QImage>("source");
+    QTest::addColumn<int>("maxError");
+    QTest::addColumn<double>("meanError");
+
+    // A tile-sized gradient has 4900 distinct colours for 256 palette slots.
+    // Dithering trades a larger worst pixel (about 22 measured) for a low
+    // average (about 4.4); a wrong palette or row mix-up gives errors near 255.
+    QTest::newRow("gradient 70x70") << gradient(70, 70) << 32 << 6.0;
+    QTest::newRow("gradient non-square 123x45") << gradient(123, 45) << 32 << 6.0;
+    // Up to 256 colours fit the palette, so they must come back exactly.
+    QTest::newRow("four colours") << quadrants(70, 70) << 0 << 0.0;
+    QTest::newRow("flat colour") << flat(70, 70, qRgb(17, 133, 201)) << 0 << 0.0;
+    QTest::newRow("single pixel") << flat(1, 1, qRgb(1, 2, 3)) << 0 << 0.0;
+    QTest::newRow("indexed source")
+        << quadrants(40, 30).convertToFormat(QImage::Format_Indexed8) << 0 << 0.0;
+}
+
+void TestGifWriter::roundTrip() {
+    QFETCH(QImage, source);
+    QFETCH(int, maxError);
+    QFETCH(double, meanError);
+    QVERIFY(dir_.isValid());
+    const QString path = dir_.filePath(QString::fromLatin1(QTest::currentDataTag()) + ".gif");
+
+    const auto err = writeGif(source, path);
+    QVERIFY2(!err, qPrintable(err.value_or(QString())));
+    QVERIFY(!QFileInfo::exists(path + ".tmp"));
+
+    QImage back;
+    QVERIFY(back.load(path, "GIF"));
+    QCOMPARE(back.size(), source.size());
+    const ChannelError e = channelError(source, back);
+    const QByteArray report =
+        QString("max channel error %1, mean %2").arg(e.max).arg(e.mean).toUtf8();
+    qInfo("%s", report.constData());
+    QVERIFY2(e.max <= maxError, report.constData());
+    QVERIFY2(e.mean <= meanError, report.constData());
+}
+
+void TestGifWriter::alphaIsCompositedOnWhite_data() {
+    QTest::addColumn<QRgb>("source");
+    QTest::addColumn<QRgb>("expected");
+
+    QTest::newRow("fully transparent") << qRgba(10, 200, 30, 0) << qRgb(255, 255, 255);
+    QTest::newRow("half red") << qRgba(255, 0, 0, 128) << qRgb(255, 127, 127);
+    QTest::newRow("quarter black") << qRgba(0, 0, 0, 64) << qRgb(191, 191, 191);
+    QTest::newRow("opaque untouched") << qRgba(40, 80, 120, 255) << qRgb(40, 80, 120);
+}
+
+void TestGifWriter::alphaIsCompositedOnWhite() {
+    QFETCH(QRgb, source);
+    QFETCH(QRgb, expected);
+    const QString path = dir_.filePath(QString::fromLatin1(QTest::currentDataTag()) + ".gif");
+
+    // Straight alpha, so the test states the colour before blending.
+    QVERIFY(!writeGif(flat(8, 8, source, QImage::Format_ARGB32), path));
+    QImage back(path, "GIF");
+    QVERIFY(!back.isNull());
+    QVERIFY(!back.hasAlphaChannel() || qAlpha(back.pixel(3, 3)) == 255);
+    QCOMPARE(channelError(back, flat(8, 8, expected)).max, 0);
+}
+
+void TestGifWriter::replacesExistingFile() {
+    const QString path = dir_.filePath("again.gif");
+    QVERIFY(!writeGif(flat(20, 20, qRgb(255, 0, 0)), path));
+    QVERIFY(!writeGif(flat(10, 30, qRgb(0, 0, 255)), path));
+    const QImage back(path, "GIF");
+    QCOMPARE(back.size(), QSize(10, 30));
+    QCOMPARE(back.pixel(5, 5) & 0xFFFFFF, qRgb(0, 0, 255) & 0xFFFFFF);
+}
+
+void TestGifWriter::failures_data() {
+    QTest::addColumn<QImage>("source");
+    QTest::addColumn<QString>("relativePath");
+
+    // A plain file where a folder should be fails even for root, unlike
+    // permission bits.
+    QTest::newRow("parent is a file") << gradient(10, 10) << "blocker/tile.gif";
+    QTest::newRow("missing folder") << gradient(10, 10) << "no/such/folder/tile.gif";
+    QTest::newRow("null image") << QImage() << "null.gif";
+}
+
+void TestGifWriter::failures() {
+    QFETCH(QImage, source);
+    QFETCH(QString, relativePath);
+    QFile blocker(dir_.filePath("blocker"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString path = dir_.filePath(relativePath);
+
+    const auto err = writeGif(source, path);
+    QVERIFY(err.has_value());
+    QVERIFY(!err->isEmpty());
+    QVERIFY2(err->contains(path), qPrintable(*err));
+    QVERIFY(!QFileInfo::exists(path));
+    QVERIFY(!QFileInfo::exists(path + ".tmp"));
+}
+
+QTEST_GUILESS_MAIN(TestGifWriter)
+#include "test_gif_writer.moc"
