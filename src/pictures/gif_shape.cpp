@@ -49,7 +49,7 @@ bool skipSubBlocks(Cursor& in) {
 
 }  // namespace
 
-GifShape inspectGif(const QByteArray& data) {
+GifShape readGifShape(const QByteArray& data) {
     GifShape shape;
     Cursor in(data);
     if (!in.has(6) || !(in.startsWith("GIF87a") || in.startsWith("GIF89a"))) {
@@ -65,7 +65,7 @@ GifShape inspectGif(const QByteArray& data) {
     const int height = in.word();
     shape.screen = QSize(width, height);
     const int flags = in.byte();
-    in.skip(2);  // background colour index, aspect ratio
+    in.skip(2);  // background colour index, pixel proportions
     if (!in.has(colourTableBytes(flags))) {
         return shape;
     }

@@ -22,6 +22,6 @@ struct GifShape {
     QList<QSize> frames;  // each image descriptor's size, in file order
 };
 
-GifShape inspectGif(const QByteArray& data);
+GifShape readGifShape(const QByteArray& data);
 
 }  // namespace slydra::pictures

@@ -115,7 +115,7 @@ TileRead decodeGif(QByteArray data) {
     const QString unreadable = QStringLiteral("is not a readable GIF picture");
     // Checked before Qt sees the data: Qt returns the decoded part of a cut-short file without
     // an error, and judges the size by the first frame alone.
-    const GifShape shape = inspectGif(data);
+    const GifShape shape = readGifShape(data);
     switch (shape.verdict) {
         case GifShape::Verdict::Complete:
             break;

@@ -52,7 +52,7 @@ QByteArray gifBytes(int width, int height, const QVector<QRgb>& palette,
     appendWord(gif, height);
     putByte(gif, 0xF7);  // global colour table of 256 entries, 8 bits per primary
     putByte(gif, 0);     // background colour index
-    putByte(gif, 0);     // no aspect ratio
+    putByte(gif, 0);     // square pixels
     for (int i = 0; i < 256; ++i) {
         const QRgb c = i < palette.size() ? palette[i] : qRgb(0, 0, 0);
         putByte(gif, qRed(c));
