@@ -31,14 +31,14 @@ Cell& Grid::at(int row, int col) {
 }
 
 void Grid::notifyCell(int row, int col) {
-    if (m_observer) {
-        m_observer->cellChanged(row, col);
+    if (m_observer.observer) {
+        m_observer.observer->cellChanged(row, col);
     }
 }
 
 void Grid::notifyAppearance() {
-    if (m_observer) {
-        m_observer->appearanceChanged();
+    if (m_observer.observer) {
+        m_observer.observer->appearanceChanged();
     }
 }
 
@@ -49,8 +49,8 @@ void Grid::setRow(int row) {
     }
     const int old = m_row;
     m_row = row;
-    if (m_observer) {
-        m_observer->currentCellChanged(old, m_col);
+    if (m_observer.observer) {
+        m_observer.observer->currentCellChanged(old, m_col);
     }
 }
 
@@ -61,8 +61,8 @@ void Grid::setCol(int col) {
     }
     const int old = m_col;
     m_col = col;
-    if (m_observer) {
-        m_observer->currentCellChanged(m_row, old);
+    if (m_observer.observer) {
+        m_observer.observer->currentCellChanged(m_row, old);
     }
 }
 

@@ -41,7 +41,7 @@ public:
     // The colours a cell has before the game writes any: the desktop's window and text colours.
     explicit Grid(Color defaultBackColor = kWhite, Color defaultForeColor = kBlack);
 
-    void setObserver(GridObserver* observer) { m_observer = observer; }
+    void setObserver(GridObserver* observer) { m_observer.observer = observer; }
 
     int Row() const { return m_row; }
     int Col() const { return m_col; }
@@ -110,7 +110,14 @@ private:
     int m_top = 0;
     int m_width = 0;
     int m_height = 0;
-    GridObserver* m_observer = nullptr;
+    // A copy of a grid is a snapshot of its cells: it does not report to the original's view.
+    struct ObserverSlot {
+        GridObserver* observer = nullptr;
+        ObserverSlot() = default;
+        ObserverSlot(const ObserverSlot&) {}
+        ObserverSlot& operator=(const ObserverSlot&) { return *this; }
+    };
+    ObserverSlot m_observer;
 };
 
 }  // namespace slydra::board
