@@ -109,15 +109,8 @@ void TestArtworkAssets::librarySets() {
 
 void TestArtworkAssets::builtinSet() {
     const QDir dir(kRoot.filePath("src/app/builtin"));
-    QFile qrc(dir.filePath("builtin.qrc"));
-    QVERIFY(qrc.open(QIODevice::ReadOnly));
-    const QString resources = QString::fromUtf8(qrc.readAll());
-    QVERIFY(resources.contains("prefix=\"/builtin\""));
-    QVERIFY(resources.contains("<file>slydra.png</file>"));
-
     for (int n = 1; n <= 25; ++n) {
         const QString name = QStringLiteral("builtin_%1.png").arg(two(n));
-        QVERIFY2(resources.contains("<file>" + name + "</file>"), qPrintable(name));
         const QImage piece(dir.filePath(name));
         QVERIFY2(!piece.isNull(), qPrintable(name));
         if (n < 25) {

@@ -109,9 +109,6 @@ bool writeLibrarySet(const QDir& root, const Picture& pic, const QImage& picture
 
 bool writeBuiltinSet(const QDir& root, const QImage& picture, const QImage& icon) {
     const QDir dir(root.filePath(QStringLiteral("src/app/builtin")));
-    QString qrc;
-    QTextStream s(&qrc);
-    s << "<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n<qresource prefix=\"/builtin\">\n";
     for (int n = 1; n <= kTiles; ++n) {
         const QString name = QStringLiteral("builtin_%1.png").arg(two(n));
         QImage piece;
@@ -124,11 +121,9 @@ bool writeBuiltinSet(const QDir& root, const QImage& picture, const QImage& icon
         if (!savePng(piece, dir.filePath(name))) {
             return false;
         }
-        s << "    <file>" << name << "</file>\n";
     }
-    s << "    <file>slydra.png</file>\n</qresource>\n</RCC>\n";
-    return savePng(icon, dir.filePath(QStringLiteral("slydra.png"))) &&
-           writeText(dir.filePath(QStringLiteral("builtin.qrc")), qrc);
+    // The build embeds these files by name (src/app/CMakeLists.txt).
+    return savePng(icon, dir.filePath(QStringLiteral("slydra.png")));
 }
 
 bool writeThemeIcons(const QDir& root, const QImage& icon32) {
