@@ -1,5 +1,6 @@
 #include "app/frm_main.h"
 #include "app/qt_platform.h"
+#include "library_fixture.h"
 #include "pictures/tile_picture.h"
 #include "support/fixture_library.h"
 #include "support/recording_platform.h"
@@ -9,6 +10,8 @@
 #include <QTest>
 
 #include <memory>
+
+#include <unistd.h>
 
 using namespace slydra;
 using app::Frm_Main;
@@ -47,6 +50,69 @@ class TestFrmMain : public QObject {
     Q_OBJECT
 
 private slots:
+    void aBrokenLibraryNeverStopsTheGame_data() {
+        using pictures::test::Bad;
+        QTest::addColumn<Bad>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << Bad::Missing << "is missing";
+        QTest::newRow("directory") << Bad::Directory << "is not a regular file";
+        QTest::newRow("FIFO") << Bad::Fifo << "is not a regular file";
+        QTest::newRow("dangling symlink") << Bad::DanglingLink << "is missing";
+        QTest::newRow("no read permission") << Bad::NoReadPermission << "permission denied";
+        QTest::newRow("zero bytes") << Bad::Empty << "is empty";
+        QTest::newRow("truncated") << Bad::CutShortInData << "cut short";
+        QTest::newRow("corrupted") << Bad::CorruptData << "not a readable GIF picture";
+        QTest::newRow("PNG under a .gif name") << Bad::PngUnderGifName << "not a readable GIF";
+        QTest::newRow("enormous declared size") << Bad::FrameTooLarge << "larger than";
+        QTest::newRow("very large file") << Bad::HugeSparseFile << "larger than 16 MiB";
+    }
+    void aBrokenLibraryNeverStopsTheGame() {
+        using pictures::test::Bad;
+        QFETCH(Bad, kind);
+        QFETCH(QString, reason);
+        if (kind == Bad::NoReadPermission && ::geteuid() == 0) {
+            QSKIP("root reads a file whatever its permission bits say");
+        }
+        pictures::test::LibraryFixture lib;
+        QVERIFY(lib.writePage(QStringLiteral("bird.html")) &&
+                lib.writeSet(QStringLiteral("bird_"), 1));
+        QVERIFY(lib.writePage(QStringLiteral("bad set.html")) &&
+                lib.writeSet(QStringLiteral("bad set_"), 2));
+        QVERIFY(pictures::test::stageBadTile(kind, lib, lib.tilePath(QStringLiteral("bird_"), 7)));
+        QVERIFY(
+            pictures::test::stageBadTile(kind, lib, lib.tilePath(QStringLiteral("bad set_"), 7)));
+
+        // Start-up passes over the broken bird tile in silence and deals.
+        Window w(lib.folder());
+        QVERIFY(w.platform.messages.isEmpty());
+        QCOMPARE(w->ImageList1.ListImages.Count(), 25 + 24);
+        QCOMPARE(w->ImageList1.ListImages(7).Picture->width(), 70);
+        QCOMPARE(w->Grid1.cell(w->gameBoard().BlankRow, w->gameBoard().BlankCol).text, QString());
+        QCOMPARE(w->Combo1->currentText(), QStringLiteral("bird.html"));
+
+        // Choosing the broken set says which tile and why, and changes nothing.
+        w->Grid1View->clicked();
+        const board::Grid before = w->Grid1;
+        w->Combo1->setCurrentIndex(w->Combo1->findText(QStringLiteral("bad set.html")));
+        emit w->Combo1->activated(w->Combo1->currentIndex());
+        QCOMPARE(w.platform.messages.size(), 1);
+        const QString& prompt = w.platform.messages.front().prompt;
+        QVERIFY2(prompt.contains(QStringLiteral("\"bad set.html\"")), qPrintable(prompt));
+        QVERIFY2(prompt.contains(QStringLiteral("bad set_07.gif")), qPrintable(prompt));
+        QVERIFY2(prompt.contains(reason), qPrintable(prompt));
+        QCOMPARE(w->ImageList1.ListImages.Count(), 49);
+        QVERIFY(w->Grid1.sameCells(before));
+        QVERIFY(w->gameClock().GameOn);
+        QCOMPARE(w->Combo1->currentText(), QStringLiteral("bird.html"));
+        QCOMPARE(w.platform.pointer, MousePointer::Default);
+
+        // "Change Pic" onto a broken bird set is refused the same way.
+        w->Command4_Click();
+        QCOMPARE(w.platform.messages.size(), 2);
+        QVERIFY(w->pictureChoice().PicSetName.isEmpty());
+        QVERIFY(w->Grid1.sameCells(before));
+    }
+
     void controlsStandWhereTheWindowPlacesThem_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("text");

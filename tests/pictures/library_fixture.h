@@ -4,6 +4,7 @@
 #include "pictures/picture_library.h"
 
 #include <QByteArray>
+#include <QMetaType>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -31,6 +32,32 @@ private:
     QTemporaryDir m_dir;
 };
 
+// The kinds of broken tile file a library can hold.
+enum class Bad {
+    Missing,
+    Directory,
+    Fifo,
+    DanglingLink,
+    LinkToFifo,
+    NoReadPermission,
+    Empty,
+    CutShortInData,
+    CutShortBeforeTrailer,
+    HeaderOnly,
+    CorruptData,
+    UnknownBlock,
+    Text,
+    PngUnderGifName,
+    ScreenTooLarge,
+    FrameTooLarge,
+    OneColumnTooWide,
+    HugeSparseFile,
+    JustOverSizeCap,
+};
+
+// Replaces the tile at `path` with the given kind of bad input.
+bool stageBadTile(Bad kind, const LibraryFixture& fixture, const QString& path);
+
 // The colour of tile k of set number `set` (1 to 9), and the reverse: "a7" for set 1 tile 7.
 QRgb tileColour(int set, int k);
 
@@ -54,3 +81,5 @@ void fillStart(board::ImageList& list, int count);
 QString layout(const board::ImageList& list);
 
 }  // namespace slydra::pictures::test
+
+Q_DECLARE_METATYPE(slydra::pictures::test::Bad)

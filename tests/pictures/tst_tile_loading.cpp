@@ -21,122 +21,6 @@ using slydra::pictures::SetLoadFailure;
 using slydra::pictures::TilePicture;
 using namespace slydra::pictures::test;
 
-namespace {
-
-enum class Bad {
-    Missing,
-    Directory,
-    Fifo,
-    DanglingLink,
-    LinkToFifo,
-    NoReadPermission,
-    Empty,
-    CutShortInData,
-    CutShortBeforeTrailer,
-    HeaderOnly,
-    CorruptData,
-    UnknownBlock,
-    Text,
-    PngUnderGifName,
-    ScreenTooLarge,
-    FrameTooLarge,
-    OneColumnTooWide,
-    HugeSparseFile,
-    JustOverSizeCap,
-};
-
-QByteArray pngBytes() {
-    QImage image(4, 4, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
-}
-
-QByteArray withWords(QByteArray gif, int offsetA, int offsetB, int value) {
-    putWord(gif, offsetA, value);
-    putWord(gif, offsetB, value);
-    return gif;
-}
-
-bool sparseFile(const QString& path, qint64 size) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.resize(size);
-}
-
-// Replaces the tile at `path` with the given kind of bad input.
-bool stage(Bad kind, const LibraryFixture& fixture, const QString& path) {
-    QFile::remove(path);
-    const QByteArray native = QFile::encodeName(path);
-    const QByteArray good = solidGif(40, 90, tileColour(1, 7));
-    switch (kind) {
-        case Bad::Missing:
-            return true;
-        case Bad::Directory:
-            return QDir().mkdir(path);
-        case Bad::Fifo:
-            return ::mkfifo(native.constData(), 0644) == 0;
-        case Bad::DanglingLink:
-            return QFile::link(fixture.folder() + QStringLiteral("/nowhere.gif"), path);
-        case Bad::LinkToFifo: {
-            const QString fifo = fixture.folder() + QStringLiteral("/pipe");
-            return ::mkfifo(QFile::encodeName(fifo).constData(), 0644) == 0 &&
-                   QFile::link(fifo, path);
-        }
-        case Bad::NoReadPermission:
-            return fixture.writeFile(path, good) &&
-                   QFile::setPermissions(path, QFileDevice::WriteOwner);
-        case Bad::Empty:
-            return fixture.writeFile(path, QByteArray());
-        case Bad::CutShortInData:
-            return fixture.writeFile(path, good.left(good.size() / 2));
-        case Bad::CutShortBeforeTrailer:
-            return fixture.writeFile(path, good.left(good.size() - 1));
-        case Bad::HeaderOnly:
-            return fixture.writeFile(path, good.left(13));
-        case Bad::CorruptData: {
-            // The block lengths stay right; the codes inside point past the decoder's table.
-            QByteArray corrupt = good;
-            for (int i = kFirstBlockOffset + 3; i < kFirstBlockOffset + 200; ++i) {
-                corrupt[i] = static_cast<char>(0xFF);
-            }
-            return fixture.writeFile(path, corrupt);
-        }
-        case Bad::UnknownBlock: {
-            QByteArray odd = good;
-            odd[kFrameSeparatorOffset] = static_cast<char>(0x99);
-            return fixture.writeFile(path, odd);
-        }
-        case Bad::Text:
-            return fixture.writeFile(path, QByteArrayLiteral("GIF? no, just some text\n"));
-        case Bad::PngUnderGifName:
-            return fixture.writeFile(path, pngBytes());
-        case Bad::ScreenTooLarge:
-            return fixture.writeFile(path,
-                                     withWords(solidGif(1, 1, tileColour(1, 7)), kScreenWidthOffset,
-                                               kScreenHeightOffset, 60000));
-        case Bad::FrameTooLarge:
-            // The screen says 1 x 1; only the frame claims more, which Qt would clip silently.
-            return fixture.writeFile(path, withWords(solidGif(1, 1, tileColour(1, 7)),
-                                                     kFrameWidthOffset, kFrameHeightOffset, 60000));
-        case Bad::OneColumnTooWide:
-            return fixture.writeFile(
-                path, solidGif(PictureLibrary::kMaxTileSide + 1, 1, tileColour(1, 7)));
-        case Bad::HugeSparseFile:
-            return sparseFile(path, 100LL * 1024 * 1024);
-        case Bad::JustOverSizeCap:
-            return fixture.writeFile(path, good) &&
-                   sparseFile(path, PictureLibrary::kMaxTileBytes + 1);
-    }
-    return false;
-}
-
-}  // namespace
-
-Q_DECLARE_METATYPE(Bad)
-
 class TestTileLoading : public QObject {
     Q_OBJECT
 
@@ -273,7 +157,7 @@ void TestTileLoading::badTileIsRefusedClearly() {
     const QString prefix = PictureLibrary::prefixFor(QStringLiteral("bad.html"));
     QVERIFY(fixture.writePage(QStringLiteral("bad.html")));
     QVERIFY(fixture.writeSet(prefix, 1));
-    QVERIFY(stage(kind, fixture, fixture.tilePath(prefix, 7)));
+    QVERIFY(stageBadTile(kind, fixture, fixture.tilePath(prefix, 7)));
     const PictureLibrary library = fixture.library();
 
     ImageList startup;
