@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# The desktop entry and the AppStream data must pass the validators that software centres and
+# distributions run on them. The screenshot URL is not fetched: tests have no network.
+#   check_metadata.sh SOURCE_DIR
+set -euo pipefail
+data=$1/data
+for tool in desktop-file-validate appstreamcli; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "$tool is not installed"
+        exit 77
+    fi
+done
+desktop-file-validate "$data/slydra.desktop"
+appstreamcli validate --no-net "$data/io.github.slydra.Slydra.metainfo.xml"
+# The file the metainfo's caption describes is shipped with the sources.
+[ -s "$data/screenshots/slydra-main.png" ]
