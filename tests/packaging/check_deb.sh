@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Builds the Debian package from the build folder, then checks its control fields and contents
+# and starts the game unpacked from it:
+#   check_deb.sh BUILD_DIR PROBE
+set -euo pipefail
+
+build_dir=$1 probe=$2
+for tool in cpack dpkg-deb dpkg-shlibdeps; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "$tool is not installed"
+        exit 77
+    fi
+done
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+# A package folder of its own, so the build folder is left as it was.
+cpack -G DEB -B "$scratch/out" --config "$build_dir/CPackConfig.cmake" >"$scratch/cpack.log" ||
+    { cat "$scratch/cpack.log"; exit 1; }
+debs=("$scratch"/out/slydra_*.deb)
+deb=${debs[0]}
+echo "built $(basename "$deb")"
+
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = slydra ] || fail "package name is $(field Package)"
+[ "$(field Section)" = games ] || fail "section is $(field Section)"
+[ -n "$(field Maintainer)" ] || fail "no maintainer"
+version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build_dir/CPackConfig.cmake")
+[ "$(field Version)" = "$version" ] || fail "version $(field Version), project says $version"
+depends=$(field Depends)
+echo "Depends: $depends"
+# Computed from what the program links: the Qt widgets runtime must be there. The GIF library
+# is only for our artwork tools; the game decodes tiles with Qt's own reader.
+[[ $depends == *libqt6widgets6* ]] || fail "Depends lacks libqt6widgets6"
+[[ $depends != *libgif* ]] || fail "Depends pulls in giflib, which the game does not use"
+
+dpkg-deb -c "$deb" >"$scratch/contents"
+for entry in ./usr/lib/slydra/slydra ./usr/lib/slydra/images/bird.html \
+    ./usr/lib/slydra/images/images/bird_01.gif ./usr/share/applications/slydra.desktop \
+    ./usr/share/metainfo/io.github.slydra.Slydra.metainfo.xml \
+    ./usr/share/icons/hicolor/48x48/apps/slydra.png; do
+    grep -q " $entry\$" "$scratch/contents" || fail "$entry is not in the package"
+done
+grep -q ' ./usr/bin/slydra -> ../lib/slydra/slydra$' "$scratch/contents" ||
+    fail "usr/bin/slydra is not a link to ../lib/slydra/slydra"
+
+# Unpacked, the game finds the packaged pictures and starts with the system's libraries.
+dpkg-deb -x "$deb" "$scratch/root"
+cp "$probe" "$scratch/root/usr/lib/slydra/library-probe"
+ln -s ../lib/slydra/library-probe "$scratch/root/usr/bin/library-probe"
+"$scratch/root/usr/bin/library-probe" || fail "the packaged picture library does not load"
+set +e
+QT_QPA_PLATFORM=offscreen timeout 3 "$scratch/root/usr/bin/slydra" >"$scratch/game.out" 2>&1
+status=$?
+set -e
+if [ "$status" -ne 124 ]; then
+    cat "$scratch/game.out"
+    fail "the packaged game exited with $status instead of running until stopped"
+fi
+
+if [ "$failures" -gt 0 ]; then
+    echo "$failures problem(s) with the package"
+    exit 1
+fi
+echo "the package is complete and its game starts"
