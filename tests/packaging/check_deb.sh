@@ -5,7 +5,7 @@
 set -euo pipefail
 
 build_dir=$1 probe=$2
-for tool in cpack dpkg-deb dpkg-shlibdeps; do
+for tool in cpack dpkg-deb dpkg-shlibdeps objdump; do
     if ! command -v "$tool" >/dev/null; then
         echo "$tool is not installed"
         exit 77
@@ -35,10 +35,8 @@ version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build_dir/CPac
 [ "$(field Version)" = "$version" ] || fail "version $(field Version), project says $version"
 depends=$(field Depends)
 echo "Depends: $depends"
-# Computed from what the program links: the Qt widgets runtime must be there. The GIF library
-# is only for our artwork tools; the game decodes tiles with Qt's own reader.
+# Computed from what the programs link: the Qt widgets runtime must be there.
 [[ $depends == *libqt6widgets6* ]] || fail "Depends lacks libqt6widgets6"
-[[ $depends != *libgif* ]] || fail "Depends pulls in giflib, which the game does not use"
 
 dpkg-deb -c "$deb" >"$scratch/contents"
 for entry in ./usr/lib/slydra/slydra ./usr/lib/slydra/images/bird.html \
@@ -52,6 +50,10 @@ grep -q ' ./usr/bin/slydra -> ../lib/slydra/slydra$' "$scratch/contents" ||
 
 # Unpacked, the game finds the packaged pictures and starts with the system's libraries.
 dpkg-deb -x "$deb" "$scratch/root"
+# The game decodes its tiles with Qt's own GIF reader; giflib is for the tools that write them.
+if objdump -p "$scratch/root/usr/lib/slydra/slydra" | grep -q 'NEEDED *libgif'; then
+    fail "the game links giflib, which it does not need"
+fi
 cp "$probe" "$scratch/root/usr/lib/slydra/library-probe"
 ln -s ../lib/slydra/library-probe "$scratch/root/usr/bin/library-probe"
 "$scratch/root/usr/bin/library-probe" || fail "the packaged picture library does not load"
