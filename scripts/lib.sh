@@ -18,8 +18,13 @@ SLYDRA_BUILD_PACKAGES=(
 SLYDRA_TEST_PACKAGES=(
     xvfb xauth xdotool x11-utils imagemagick
     libbenchmark-dev
-    desktop-file-utils appstream dpkg-dev file
+    desktop-file-utils appstream dpkg-dev file binutils
     clang
+)
+
+# What scripts/bench needs besides: whole-program timings read the X server directly.
+SLYDRA_BENCH_PACKAGES=(
+    libbenchmark-dev libx11-dev xvfb xauth
 )
 
 as_root() {
