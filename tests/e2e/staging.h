@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace slydra::e2e {
+
+// The game finds its picture library beside its own program file and has no switches, so a test
+// that wants a library of its own copies the program into a folder of its own.
+// Returns the copy's path, or an empty string.
+QString stageProgram(const QString& folder);
+
+// Copies the picture library folder `from` to `to`, files and subfolders.
+bool copyTree(const QString& from, const QString& to);
+
+// The picture library the game ships with, in the source tree.
+QString shippedImages();
+
+}  // namespace slydra::e2e

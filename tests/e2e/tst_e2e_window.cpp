@@ -1,0 +1,177 @@
+#include "screen.h"
+#include "staging.h"
+#include "x_session.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace slydra::e2e;
+
+namespace {
+
+constexpr QSize kScreen{1024, 768};
+constexpr QSize kClientSize{398, 413};
+
+// Client-area strips that nothing but the window's grey covers: left and right of the board
+// (the right one takes in the grid's own unused pixels) and the band between the board and the
+// controls below it.
+const QRect kGreyStrips[] = {
+    QRect(0, 40, kBoardOrigin.x(), 320),
+    QRect(kBoardOrigin.x() + kSide * kCellPitch, 40, 35, 320),
+    QRect(0, kBoardOrigin.y() + kSide * kCellPitch, kClientSize.width(), 12),
+};
+
+// Pixels in `area` of `shot` that are not `colour`, with the first one for the message.
+int countOther(const QImage& shot, const QRect& area, const QColor& colour, QPoint* first) {
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (shot.pixel(x, y) != colour.rgb()) {
+                if (count++ == 0) {
+                    *first = QPoint(x, y);
+                }
+            }
+        }
+    }
+    return count;
+}
+
+}  // namespace
+
+// The program started as a player starts it, with the library it ships with.
+class TstE2eWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        QVERIFY(m_folder.isValid());
+        const QString program = stageProgram(m_folder.path());
+        QVERIFY(!program.isEmpty());
+        QVERIFY(copyTree(shippedImages(), m_folder.filePath(QStringLiteral("images"))));
+        m_tiles = cellPictures(m_folder.filePath(QStringLiteral("images/images")),
+                               QStringLiteral("bird"));
+
+        QVERIFY2(m_x.startServer(), qPrintable(m_x.error()));
+        QVERIFY2(m_x.startGame(program), qPrintable(m_x.error()));
+        const auto window = m_x.waitForWindow(QStringLiteral("Form1"), 20000);
+        QVERIFY2(window, qPrintable(m_x.error()));
+        m_window = *window;
+        const auto client = m_x.geometry(m_window);
+        QVERIFY2(client, qPrintable(m_x.error()));
+        m_client = *client;
+
+        // The first frames may come before the board is painted.
+        QImage last;
+        const auto shot = m_x.pollScreenshot(
+            [&](const QImage& s) {
+                return isArrangement(readBoard(s, m_client.topLeft(), m_tiles));
+            },
+            10000, &last);
+        saveShot((shot ? *shot : last).copy(m_client), QStringLiteral("window"));
+        QVERIFY2(shot, qPrintable(QStringLiteral("the board shows ") +
+                                  describe(readBoard(last, m_client.topLeft(), m_tiles))));
+        m_shot = *shot;
+    }
+
+    void cleanupTestCase() {
+        if (QTest::currentTestFailed()) {
+            qInfo().noquote() << "game output:" << m_x.gameOutput();
+        }
+    }
+
+    void titleIsExactlyForm1() {
+        const auto names = m_x.titles(m_window);
+        QVERIFY2(names, qPrintable(m_x.error()));
+        QCOMPARE(names->first, QStringLiteral("Form1"));
+        QCOMPARE(names->second, QStringLiteral("Form1"));
+    }
+
+    void clientAreaHasItsSizeAndIsCentred() {
+        QCOMPARE(m_client.size(), kClientSize);
+        const QPoint centred((kScreen.width() - kClientSize.width()) / 2,
+                             (kScreen.height() - kClientSize.height()) / 2);
+        QVERIFY2((m_client.topLeft() - centred).manhattanLength() <= 4,
+                 qPrintable(QStringLiteral("client area at %1,%2, centred would be %3,%4")
+                                .arg(m_client.x())
+                                .arg(m_client.y())
+                                .arg(centred.x())
+                                .arg(centred.y())));
+    }
+
+    void sizeIsFixed() {
+        // A fixed size shows to the window manager as equal smallest and largest sizes.
+        const auto hints = m_x.tool(QStringLiteral("xprop"), {QStringLiteral("-id"), m_window,
+                                                              QStringLiteral("WM_NORMAL_HINTS")});
+        QVERIFY2(hints, qPrintable(m_x.error()));
+        const QString text = QString::fromLatin1(*hints);
+        QVERIFY2(text.contains(QLatin1String("minimum size: 398 by 413")), qPrintable(text));
+        QVERIFY2(text.contains(QLatin1String("maximum size: 398 by 413")), qPrintable(text));
+    }
+
+    // Each cell shows one bird tile, every tile once, so no picture is missing, doubled or cut
+    // from the wrong place; a cell left grey would match none.
+    void boardShowsTwentyFivePictures() {
+        const Tiles board = readBoard(m_shot, m_client.topLeft(), m_tiles);
+        QVERIFY2(isArrangement(board), qPrintable(describe(board)));
+        QVERIFY2(board != solvedTiles(), "the board was dealt solved");
+        for (int a = 0; a < kCells; ++a) {
+            const QImage cell = m_shot.copy(cellOnScreen(m_client.topLeft(), a / kSide, a % kSide));
+            QPoint first;
+            const int notGrey = countOther(cell, cell.rect(), kOutsideGrey, &first);
+            QVERIFY2(notGrey > cell.width() * cell.height() / 2,
+                     qPrintable(QStringLiteral("cell %1 is mostly grey").arg(a)));
+            for (int b = a + 1; b < kCells; ++b) {
+                const QImage other =
+                    m_shot.copy(cellOnScreen(m_client.topLeft(), b / kSide, b % kSide));
+                QVERIFY2(meanDifference(cell, other) > 1.0,
+                         qPrintable(QStringLiteral("cells %1 and %2 look the same").arg(a).arg(b)));
+            }
+        }
+    }
+
+    void gridLinesSeparateTheCells() {
+        const QPoint board = m_client.topLeft() + kBoardOrigin;
+        const int span = kSide * kCellPitch;
+        for (int i = 0; i < kSide; ++i) {
+            const int line = i * kCellPitch + kCellPicture;
+            const QRect areas[] = {QRect(board.x() + line, board.y(), 1, span),
+                                   QRect(board.x(), board.y() + line, span, 1)};
+            for (const QRect& area : areas) {
+                QPoint first;
+                const int other = countOther(m_shot, area, kGridLine, &first);
+                QVERIFY2(other == 0,
+                         qPrintable(QStringLiteral("%1 grid line pixels are not C0C0C0, first at "
+                                                   "client %2,%3")
+                                        .arg(other)
+                                        .arg(first.x() - m_client.x())
+                                        .arg(first.y() - m_client.y())));
+            }
+        }
+    }
+
+    void greyAroundTheBoard() {
+        for (const QRect& strip : kGreyStrips) {
+            QPoint first;
+            const int other =
+                countOther(m_shot, strip.translated(m_client.topLeft()), kOutsideGrey, &first);
+            QVERIFY2(other == 0,
+                     qPrintable(QStringLiteral("%1 pixels are not 808080, first at client %2,%3")
+                                    .arg(other)
+                                    .arg(first.x() - m_client.x())
+                                    .arg(first.y() - m_client.y())));
+        }
+    }
+
+private:
+    QTemporaryDir m_folder;
+    XSession m_x;
+    std::vector<QImage> m_tiles;
+    QString m_window;
+    QRect m_client;
+    QImage m_shot;
+};
+
+QTEST_GUILESS_MAIN(TstE2eWindow)
+#include "tst_e2e_window.moc"
