@@ -1,0 +1,762 @@
+// Making picture sets, checked through the game's own library code: what the game lists and
+// loads is what counts, not what the tool believes it wrote.
+
+#include "library_state.h"
+#include "make_set.h"
+#include "support/fixture_library.h"
+
+#include "board/image_list.h"
+#include "pictures/picture_library.h"
+#include "pictures/tile_picture.h"
+
+#include <QImageWriter>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+using slydra::makeset::FileOps;
+using slydra::makeset::MakeSetResult;
+using slydra::pictures::PictureLibrary;
+using slydra::pictures::TilePicture;
+using Outcome = MakeSetResult::Outcome;
+
+Q_DECLARE_METATYPE(Outcome)
+
+namespace {
+
+// Cut away by the centred crop of any picture wider or taller than it is square; no tile may
+// show it.
+const QRgb kMargin = qRgb(255, 0, 255);
+
+// Something like a photo: smooth gradients, which stress the palette, and hard edges, which
+// show any shift between a tile and its place. Whatever lies outside the centred square is
+// painted kMargin.
+QImage photo(int width, int height) {
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(kMargin);
+    const int side = std::min(width, height);
+    const QRectF square((width - side) / 2, (height - side) / 2, side, side);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setClipRect(square);
+    QLinearGradient sky(square.topLeft(), square.bottomLeft());
+    sky.setColorAt(0, QColor(20, 60, 160));
+    sky.setColorAt(0.6, QColor(250, 190, 120));
+    sky.setColorAt(1, QColor(40, 110, 40));
+    p.fillRect(square, sky);
+    QRadialGradient sun(square.center() + QPointF(side * 0.2, -side * 0.2), side * 0.25);
+    sun.setColorAt(0, QColor(255, 250, 210));
+    sun.setColorAt(1, QColor(255, 140, 0, 0));
+    p.fillRect(square, sun);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(120, 30, 60));
+    QPainterPath hill;
+    hill.moveTo(square.bottomLeft());
+    hill.cubicTo(QPointF(square.left() + side * 0.3, square.top() + side * 0.5),
+                 QPointF(square.left() + side * 0.6, square.top() + side * 0.9),
+                 square.bottomRight());
+    p.drawPath(hill);
+    p.setBrush(QColor(240, 240, 250));
+    p.drawEllipse(
+        QRectF(square.left() + side * 0.1, square.top() + side * 0.15, side * 0.3, side * 0.12));
+    p.setBrush(QColor(10, 10, 10));
+    p.drawRect(
+        QRectF(square.left() + side * 0.45, square.top() + side * 0.55, side * 0.08, side * 0.3));
+    return image;
+}
+
+// The board as the player should see it: the centred square, scaled to 350 x 350.
+QImage expectedBoard(const QImage& picture) {
+    const int side = std::min(picture.width(), picture.height());
+    return picture.copy((picture.width() - side) / 2, (picture.height() - side) / 2, side, side)
+        .convertToFormat(QImage::Format_RGB32)
+        .scaled(350, 350, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+struct ChannelError {
+    int max = 0;
+    double mean = 0;
+};
+
+ChannelError channelError(const QImage& a, const QImage& b) {
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    ChannelError e;
+    qint64 sum = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        for (int col = 0; col < x.width(); ++col) {
+            const QRgb p = x.pixel(col, row);
+            const QRgb q = y.pixel(col, row);
+            for (int d : {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q)}) {
+                e.max = std::max(e.max, std::abs(d));
+                sum += std::abs(d);
+            }
+        }
+    }
+    e.mean = double(sum) / (3.0 * x.width() * x.height());
+    return e;
+}
+
+bool contains(const QImage& image, QRgb colour, int tolerance) {
+    const QImage x = image.convertToFormat(QImage::Format_RGB32);
+    for (int row = 0; row < x.height(); ++row) {
+        for (int col = 0; col < x.width(); ++col) {
+            const QRgb p = x.pixel(col, row);
+            if (std::abs(qRed(p) - qRed(colour)) <= tolerance &&
+                std::abs(qGreen(p) - qGreen(colour)) <= tolerance &&
+                std::abs(qBlue(p) - qBlue(colour)) <= tolerance) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The 25 tiles of a set as the game loads them, or a failure with the game's own reason.
+std::vector<QImage> loadWithGame(const QString& libraryDir, const QString& entry) {
+    const PictureLibrary library(libraryDir);
+    slydra::board::ImageList list;
+    if (const auto failure = library.loadWholeSet(list, PictureLibrary::prefixFor(entry))) {
+        qWarning("%s", qPrintable(PictureLibrary::failureMessage(entry, *failure)));
+        return {};
+    }
+    std::vector<QImage> tiles;
+    for (int k = 1; k <= list.ListImages.Count(); ++k) {
+        tiles.push_back(dynamic_cast<const TilePicture&>(*list.ListImages(k).Picture).image());
+    }
+    return tiles;
+}
+
+// The names of the set files a library holds, page and tiles, as the game would find them.
+QStringList setFiles(const QString& name) {
+    QStringList files{QStringLiteral("images/") + name + QStringLiteral(".html")};
+    for (int k = 1; k <= 25; ++k) {
+        files.append(
+            QStringLiteral("images/images/%1_%2.gif").arg(name).arg(k, 2, 10, QLatin1Char('0')));
+    }
+    return files;
+}
+
+// A writer or a mover that fails on the calls listed, and otherwise does the real thing.
+FileOps failingOps(QList<int> failingWrites, QList<int> failingMoves, int* moveCalls = nullptr) {
+    FileOps ops = FileOps::standard();
+    auto writes = std::make_shared<int>(0);
+    auto moves = std::make_shared<int>(0);
+    const FileOps real = FileOps::standard();
+    ops.writeTile = [=](const QImage& image, const QString& path) -> std::optional<QString> {
+        if (failingWrites.contains(++*writes)) {
+            return QStringLiteral("injected write failure");
+        }
+        return real.writeTile(image, path);
+    };
+    ops.move = [=](const QString& from, const QString& to) -> std::optional<QString> {
+        ++*moves;
+        if (moveCalls) {
+            *moveCalls = *moves;
+        }
+        if (failingMoves.contains(*moves)) {
+            return QStringLiteral("injected move failure");
+        }
+        return real.move(from, to);
+    };
+    return ops;
+}
+
+}  // namespace
+
+class TestMakeSet : public QObject {
+    Q_OBJECT
+
+private slots:
+    void tilesMatchTheCentredSquare_data();
+    void tilesMatchTheCentredSquare();
+    void filesAreReadableByEveryone();
+    void pageShowsTheTilesInReadingOrder();
+    void transparencyBecomesWhite();
+    void tooSmallPicturesAreRefused_data();
+    void tooSmallPicturesAreRefused();
+
+    void names_data();
+    void names();
+    void existingLibraryContents_data();
+    void existingLibraryContents();
+    void missingLibraryFolder();
+    void createsTheImageFoldersInAnEmptyLibrary();
+
+    void failureLeavesTheLibraryAsItWas_data();
+    void failureLeavesTheLibraryAsItWas();
+    void failedRestoreKeepsTheOldFiles();
+    void gameNeverSeesAHalfSet_data();
+    void gameNeverSeesAHalfSet();
+
+    void readsPictures_data();
+    void readsPictures();
+    void exifOrientationIsApplied();
+};
+
+void TestMakeSet::tilesMatchTheCentredSquare_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::newRow("landscape 500 x 400") << 500 << 400;
+    QTest::newRow("portrait 400 x 500") << 400 << 500;
+    QTest::newRow("very wide 2000 x 100") << 2000 << 100;
+    QTest::newRow("just big enough, scaled up") << 70 << 70;
+    QTest::newRow("large square, scaled down") << 1200 << 1200;
+}
+
+void TestMakeSet::tilesMatchTheCentredSquare() {
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QTemporaryDir library;
+    QVERIFY(library.isValid());
+    const QImage picture = photo(width, height);
+
+    const MakeSetResult result = slydra::makeset::makeSet(picture, "photo", library.path(), false);
+    QVERIFY2(result, qPrintable(result.message));
+
+    QCOMPARE(PictureLibrary(library.path()).ListPictureSets(), QStringList{"photo.html"});
+    const std::vector<QImage> tiles = loadWithGame(library.path(), "photo.html");
+    QCOMPARE(tiles.size(), std::size_t(25));
+
+    const QImage board = expectedBoard(picture);
+    ChannelError worst;
+    double meanSum = 0;
+    for (int k = 1; k <= 25; ++k) {
+        const QImage& tile = tiles[static_cast<std::size_t>(k - 1)];
+        QCOMPARE(tile.size(), QSize(70, 70));
+        const QImage piece = board.copy((k - 1) % 5 * 70, (k - 1) / 5 * 70, 70, 70);
+        const ChannelError e = channelError(tile, piece);
+        worst.max = std::max(worst.max, e.max);
+        worst.mean = std::max(worst.mean, e.mean);
+        meanSum += e.mean;
+        QVERIFY2(!contains(tile, kMargin, 40), qPrintable(QStringLiteral("tile %1 shows the part "
+                                                                         "cut away")
+                                                              .arg(k)));
+    }
+    qInfo(
+        "per-channel error against the scaled source: max %d, worst tile mean %.2f, "
+        "mean over all tiles %.2f",
+        worst.max, worst.mean, meanSum / 25);
+    // A 256-colour palette for 4900 pixels, dithered, is measured at under one level on average
+    // and a few at worst; a tile in the wrong place or a shifted crop is off by tens.
+    QVERIFY2(worst.mean < 1.5, qPrintable(QString::number(worst.mean)));
+    QVERIFY2(worst.max <= 16, qPrintable(QString::number(worst.max)));
+}
+
+void TestMakeSet::filesAreReadableByEveryone() {
+    // An installed library is written once and read by every player's game.
+    QTemporaryDir library;
+    QVERIFY(library.isValid());
+    QVERIFY(slydra::makeset::makeSet(photo(100, 100), "shared", library.path(), false));
+    for (const QString& file : setFiles("shared")) {
+        struct stat info {};
+        QCOMPARE(::stat(QFile::encodeName(library.filePath(file)).constData(), &info), 0);
+        QVERIFY2(info.st_mode & S_IROTH, qPrintable(file));
+    }
+}
+
+void TestMakeSet::pageShowsTheTilesInReadingOrder() {
+    QTemporaryDir library;
+    QVERIFY(library.isValid());
+    QVERIFY(slydra::makeset::makeSet(photo(100, 100), "order", library.path(), false));
+    QFile page(library.filePath("images/order.html"));
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(page.readAll());
+    QVERIFY(html.startsWith("<!DOCTYPE html>"));
+
+    // Five rows of five; every src relative to the page and naming a tile that is there.
+    const QStringList rows = html.split("<tr>").mid(1);
+    QCOMPARE(rows.size(), 5);
+    const QRegularExpression src("<img src=\"([^\"]+)\" width=\"70\" height=\"70\"");
+    QStringList sources;
+    for (const QString& row : rows) {
+        QStringList inRow;
+        for (const auto& match : src.globalMatch(row)) {
+            inRow.append(match.captured(1));
+        }
+        QCOMPARE(inRow.size(), 5);
+        sources += inRow;
+    }
+    QStringList expected;
+    for (int k = 1; k <= 25; ++k) {
+        expected.append(QStringLiteral("images/order_%1.gif").arg(k, 2, 10, QLatin1Char('0')));
+        QVERIFY(QFileInfo(library.filePath("images/" + expected.last())).isFile());
+    }
+    QCOMPARE(sources, expected);
+    // The tiles touch: no spacing between cells and no gap under an inline image.
+    QVERIFY(html.contains("border-collapse: collapse"));
+    QVERIFY(html.contains("padding: 0"));
+    QVERIFY(html.contains("display: block"));
+}
+
+void TestMakeSet::transparencyBecomesWhite() {
+    // Left half fully transparent (its hidden colour black), right half opaque red, except a
+    // half-transparent blue band across the bottom row of tiles.
+    QImage picture(350, 350, QImage::Format_ARGB32);
+    picture.fill(qRgba(0, 0, 0, 0));
+    for (int y = 0; y < 350; ++y) {
+        for (int x = 175; x < 350; ++x) {
+            picture.setPixel(x, y, y >= 280 ? qRgba(0, 0, 255, 128) : qRgba(220, 0, 0, 255));
+        }
+    }
+    QTemporaryDir library;
+    QVERIFY(library.isValid());
+    const MakeSetResult result = slydra::makeset::makeSet(picture, "glass", library.path(), false);
+    QVERIFY2(result, qPrintable(result.message));
+    const std::vector<QImage> tiles = loadWithGame(library.path(), "glass.html");
+    QCOMPARE(tiles.size(), std::size_t(25));
+
+    QImage white(70, 70, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    QCOMPARE(channelError(tiles[0], white).max, 0);   // top left, fully transparent
+    QCOMPARE(channelError(tiles[20], white).max, 0);  // bottom left
+    QImage red(70, 70, QImage::Format_RGB32);
+    red.fill(qRgb(220, 0, 0));
+    QVERIFY(channelError(tiles[4], red).max <= 2);
+    QImage halfBlue(70, 70, QImage::Format_RGB32);
+    halfBlue.fill(qRgb(127, 127, 255));
+    QVERIFY(channelError(tiles[24], halfBlue).max <= 2);
+}
+
+void TestMakeSet::tooSmallPicturesAreRefused_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("wide but too low") << QSize(2000, 60);
+    QTest::newRow("tall but too narrow") << QSize(60, 2000);
+    QTest::newRow("one pixel short") << QSize(69, 70);
+    QTest::newRow("no picture at all") << QSize();
+}
+
+void TestMakeSet::tooSmallPicturesAreRefused() {
+    QFETCH(QSize, size);
+    QTemporaryDir library;
+    QVERIFY(library.isValid());
+    const QImage picture = size.isValid() ? photo(size.width(), size.height()) : QImage();
+    const MakeSetResult result = slydra::makeset::makeSet(picture, "small", library.path(), false);
+    QCOMPARE(result.outcome, Outcome::Failed);
+    QCOMPARE(result.exitCode(), 1);
+    QVERIFY(!result.message.contains('\n'));
+    QCOMPARE(slydra::test::folderState(library.path()), slydra::test::FolderState());
+}
+
+void TestMakeSet::names_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("plain") << "bird" << true;
+    QTest::newRow("every allowed kind") << "Az09-_" << true;
+    QTest::newRow("64 characters") << QString(64, 'x') << true;
+    QTest::newRow("leading dash") << "-x" << true;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("65 characters") << QString(65, 'x') << false;
+    QTest::newRow("space") << "my bird" << false;
+    QTest::newRow("slash") << "a/b" << false;
+    QTest::newRow("backslash") << "a\\b" << false;
+    QTest::newRow("dot") << "bird.html" << false;
+    QTest::newRow("dot dot") << ".." << false;
+    QTest::newRow("hidden") << ".bird" << false;
+    QTest::newRow("accented letter") << QString::fromUtf8("caf\u00e9") << false;
+    QTest::newRow("non-Latin letter")
+        << QString::fromUtf8("\u043f\u0442\u0438\u0446\u0430") << false;
+    QTest::newRow("full-width digit") << QString::fromUtf8("a\uff11") << false;
+    QTest::newRow("tab") << "a\tb" << false;
+    QTest::newRow("newline") << "a\nb" << false;
+    QTest::newRow("nul") << QString("a") + QChar(0) + "b" << false;
+}
+
+void TestMakeSet::names() {
+    QFETCH(QString, name);
+    QFETCH(bool, valid);
+    const std::optional<QString> error = slydra::makeset::validateName(name);
+    QCOMPARE(!error.has_value(), valid);
+
+    QTemporaryDir library;
+    QVERIFY(library.isValid());
+    const MakeSetResult result =
+        slydra::makeset::makeSet(photo(100, 100), name, library.path(), false);
+    if (valid) {
+        QVERIFY2(result, qPrintable(result.message));
+        QCOMPARE(PictureLibrary(library.path()).ListPictureSets(), QStringList{name + ".html"});
+        return;
+    }
+    QCOMPARE(result.outcome, Outcome::Refused);
+    QCOMPARE(result.exitCode(), 2);
+    // One line, even for a name that holds a line break itself.
+    QVERIFY2(!result.message.contains('\n'), qPrintable(result.message));
+    QCOMPARE(slydra::test::folderState(library.path()), slydra::test::FolderState());
+}
+
+void TestMakeSet::existingLibraryContents_data() {
+    // What the library holds before: "page:F" a page file, "set:N" a whole set of N,
+    // "tile:F" one tile file, "folder:P" and "link:P" a folder or dangling symlink at P (all
+    // relative to the library).
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("force");
+    QTest::addColumn<Outcome>("outcome");
+    QTest::addColumn<QStringList>("listedAfter");
+
+    const QStringList none;
+    QTest::newRow("empty library")
+        << none << "bird" << false << Outcome::Made << QStringList{"bird.html"};
+    QTest::newRow("same set") << QStringList{"set:bird"} << "bird" << false << Outcome::Refused
+                              << QStringList{"bird.html"};
+    QTest::newRow("same set, forced")
+        << QStringList{"set:bird"} << "bird" << true << Outcome::Made << QStringList{"bird.html"};
+    QTest::newRow("its page alone") << QStringList{"page:bird.html"} << "bird" << false
+                                    << Outcome::Refused << QStringList{"bird.html"};
+    QTest::newRow("its page alone, forced") << QStringList{"page:bird.html"} << "bird" << true
+                                            << Outcome::Made << QStringList{"bird.html"};
+    QTest::newRow("one of its tiles without a page")
+        << QStringList{"tile:bird_07.gif"} << "bird" << false << Outcome::Refused << none;
+    QTest::newRow("one of its tiles without a page, forced")
+        << QStringList{"tile:bird_07.gif"} << "bird" << true << Outcome::Made
+        << QStringList{"bird.html"};
+    QTest::newRow("dangling link as its page")
+        << QStringList{"link:images/bird.html"} << "bird" << false << Outcome::Refused << none;
+    QTest::newRow("dangling link as its page, forced")
+        << QStringList{"link:images/bird.html"} << "bird" << true << Outcome::Made
+        << QStringList{"bird.html"};
+    // prefixFor drops every ".html": these pages play bird_01.gif to bird_25.gif already.
+    QTest::newRow("page with a doubled extension plays its tiles")
+        << QStringList{"page:bird.html.html"} << "bird" << true << Outcome::Refused
+        << QStringList{"bird.html.html"};
+    QTest::newRow("page with .html inside its extension plays its tiles")
+        << QStringList{"page:bi.htmlrd"} << "bird" << true << Outcome::Refused
+        << QStringList{"bi.htmlrd"};
+    // The case matters to prefixFor, and ".htm" is kept: their tiles have other names.
+    QTest::newRow("upper-case extension is another set")
+        << QStringList{"page:bird.HTML"} << "bird" << false << Outcome::Made
+        << QStringList{"bird.HTML", "bird.html"};
+    QTest::newRow("short extension is another set")
+        << QStringList{"page:bird.htm"} << "bird" << false << Outcome::Made
+        << QStringList{"bird.htm", "bird.html"};
+    // Tiles are the prefix and exactly two digits, so a longer name never shares a tile.
+    QTest::newRow("longer name beside") << QStringList{"set:a_0"} << "a" << false << Outcome::Made
+                                        << QStringList{"a.html", "a_0.html"};
+    QTest::newRow("shorter name beside") << QStringList{"set:a"} << "a_0" << false << Outcome::Made
+                                         << QStringList{"a.html", "a_0.html"};
+    QTest::newRow("trailing underscore beside")
+        << QStringList{"set:bird_"} << "bird" << false << Outcome::Made
+        << QStringList{"bird.html", "bird_.html"};
+    QTest::newRow("other case beside") << QStringList{"set:Bird"} << "bird" << false
+                                       << Outcome::Made << QStringList{"Bird.html", "bird.html"};
+    QTest::newRow("hidden page is not a set") << QStringList{"page:.bird.html"} << "bird" << false
+                                              << Outcome::Made << QStringList{"bird.html"};
+    // rename() cannot put a file over a folder; --force must not try and fail half-way.
+    QTest::newRow("folder where a tile goes") << QStringList{"folder:images/images/bird_03.gif"}
+                                              << "bird" << true << Outcome::Refused << none;
+    QTest::newRow("folder where the page goes")
+        << QStringList{"folder:images/bird.html"} << "bird" << true << Outcome::Refused << none;
+}
+
+void TestMakeSet::existingLibraryContents() {
+    QFETCH(QStringList, before);
+    QFETCH(QString, name);
+    QFETCH(bool, force);
+    QFETCH(Outcome, outcome);
+    QFETCH(QStringList, listedAfter);
+
+    QTemporaryDir library;
+    QVERIFY(library.isValid());
+    const slydra::test::FixtureLibrary fixture(library.path());
+    QDir().mkpath(library.filePath("images/images"));
+    for (const QString& item : before) {
+        const QString kind = item.section(':', 0, 0);
+        const QString what = item.section(':', 1);
+        if (kind == "page") {
+            fixture.addPage(what);
+        } else if (kind == "set") {
+            fixture.addSet(what, 1);
+        } else if (kind == "tile") {
+            QImage tile(70, 70, QImage::Format_RGB32);
+            tile.fill(Qt::green);
+            QVERIFY(!slydra::gif::writeGif(tile, library.filePath("images/images/" + what)));
+        } else if (kind == "folder") {
+            QVERIFY(QDir().mkpath(library.filePath(what)));
+        } else if (kind == "link") {
+            QVERIFY(QFile::link(library.filePath("nowhere"), library.filePath(what)));
+        }
+    }
+    const slydra::test::FolderState was = slydra::test::folderState(library.path());
+
+    const QImage picture = photo(100, 100);
+    const MakeSetResult result = slydra::makeset::makeSet(picture, name, library.path(), force);
+    QCOMPARE(result.outcome, outcome);
+    QCOMPARE(PictureLibrary(library.path()).ListPictureSets(), listedAfter);
+
+    const slydra::test::FolderState now = slydra::test::folderState(library.path());
+    if (outcome == Outcome::Refused) {
+        QCOMPARE(result.exitCode(), 2);
+        QVERIFY(!result.message.contains('\n'));
+        // Telling the player to use --force only where --force would help.
+        QCOMPARE(result.message.contains("--force"), !force);
+        QCOMPARE(now, was);
+        return;
+    }
+    QVERIFY2(result, qPrintable(result.message));
+    // Everything that is not a file of the new set is as it was, and nothing else appeared.
+    const QStringList ours = setFiles(name);
+    for (auto it = was.begin(); it != was.end(); ++it) {
+        if (!ours.contains(it.key())) {
+            QCOMPARE(now.value(it.key()), it.value());
+        }
+    }
+    for (const QString& key : now.keys()) {
+        QVERIFY2(was.contains(key) || ours.contains(key), qPrintable(key));
+    }
+    // The set loads whole and is the new picture, not a leftover tile.
+    const std::vector<QImage> tiles = loadWithGame(library.path(), name + ".html");
+    QCOMPARE(tiles.size(), std::size_t(25));
+    const QImage board = expectedBoard(picture);
+    for (int k = 1; k <= 25; ++k) {
+        const QImage piece = board.copy((k - 1) % 5 * 70, (k - 1) / 5 * 70, 70, 70);
+        QVERIFY2(channelError(tiles[static_cast<std::size_t>(k - 1)], piece).mean < 4.0,
+                 qPrintable(QString::number(k)));
+    }
+}
+
+void TestMakeSet::missingLibraryFolder() {
+    QTemporaryDir parent;
+    QVERIFY(parent.isValid());
+    const QString missing = parent.filePath("no-such-library");
+    const MakeSetResult result = slydra::makeset::makeSet(photo(100, 100), "bird", missing, false);
+    QCOMPARE(result.outcome, Outcome::Failed);
+    QCOMPARE(result.exitCode(), 1);
+    QVERIFY(result.message.contains(missing));
+    QVERIFY(!QFileInfo::exists(missing));
+
+    // A file where the library should be is no library either.
+    QFile file(parent.filePath("a-file"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QCOMPARE(slydra::makeset::makeSet(photo(100, 100), "bird", file.fileName(), false).outcome,
+             Outcome::Failed);
+}
+
+void TestMakeSet::createsTheImageFoldersInAnEmptyLibrary() {
+    QTemporaryDir library;
+    QVERIFY(library.isValid());
+    QVERIFY(slydra::makeset::makeSet(photo(100, 100), "first", library.path(), false));
+    QStringList expected = setFiles("first");
+    expected << "images"
+             << "images/images";
+    expected.sort();
+    QCOMPARE(slydra::test::folderState(library.path()).keys(), expected);
+}
+
+void TestMakeSet::failureLeavesTheLibraryAsItWas_data() {
+    QTest::addColumn<bool>("replacing");
+    QTest::addColumn<QList<int>>("failingWrites");
+    QTest::addColumn<QList<int>>("failingMoves");
+
+    const QList<int> none;
+    QTest::newRow("first tile cannot be written") << false << QList<int>{1} << none;
+    QTest::newRow("middle tile cannot be written") << false << QList<int>{13} << none;
+    QTest::newRow("last tile cannot be written") << false << QList<int>{25} << none;
+    // Without an old set, the moves are the 25 tiles and then the page.
+    QTest::newRow("first tile cannot be moved in") << false << none << QList<int>{1};
+    QTest::newRow("last tile cannot be moved in") << false << none << QList<int>{25};
+    QTest::newRow("page cannot be moved in") << false << none << QList<int>{26};
+
+    QTest::newRow("replacing: tile cannot be written") << true << QList<int>{13} << none;
+    // Replacing, the 26 old files move aside first (page first), then the 26 new ones come in.
+    QTest::newRow("replacing: old page cannot be moved aside") << true << none << QList<int>{1};
+    QTest::newRow("replacing: old tile cannot be moved aside") << true << none << QList<int>{14};
+    QTest::newRow("replacing: last old tile cannot be moved aside")
+        << true << none << QList<int>{26};
+    QTest::newRow("replacing: first new tile cannot be moved in") << true << none << QList<int>{27};
+    QTest::newRow("replacing: new page cannot be moved in") << true << none << QList<int>{52};
+}
+
+void TestMakeSet::failureLeavesTheLibraryAsItWas() {
+    QFETCH(bool, replacing);
+    QFETCH(QList<int>, failingWrites);
+    QFETCH(QList<int>, failingMoves);
+
+    QTemporaryDir library;
+    QVERIFY(library.isValid());
+    const slydra::test::FixtureLibrary fixture(library.path());
+    fixture.addSet("other", 2);
+    if (replacing) {
+        fixture.addSet("bird", 1);
+    }
+    const slydra::test::FolderState was = slydra::test::folderState(library.path());
+    const QStringList listed = PictureLibrary(library.path()).ListPictureSets();
+
+    const MakeSetResult result =
+        slydra::makeset::makeSet(photo(500, 400), "bird", library.path(), replacing,
+                                 failingOps(failingWrites, failingMoves));
+    QCOMPARE(result.outcome, Outcome::Failed);
+    QCOMPARE(result.exitCode(), 1);
+    QVERIFY2(result.message.contains("injected"), qPrintable(result.message));
+    // Same files with the same bytes, and no work folder left behind.
+    QCOMPARE(slydra::test::folderState(library.path()), was);
+    QCOMPARE(PictureLibrary(library.path()).ListPictureSets(), listed);
+}
+
+void TestMakeSet::failedRestoreKeepsTheOldFiles() {
+    // The new page cannot come in (move 52), and putting the old page back, the last of the 51
+    // undoing moves (move 103), fails too: that page must not be lost with the work folder.
+    QTemporaryDir library;
+    QVERIFY(library.isValid());
+    const slydra::test::FixtureLibrary fixture(library.path());
+    fixture.addSet("bird", 1);
+    QFile oldPage(library.filePath("images/bird.html"));
+    QVERIFY(oldPage.open(QIODevice::ReadOnly));
+    const QByteArray oldPageBytes = oldPage.readAll();
+    oldPage.close();
+
+    int moves = 0;
+    const MakeSetResult result = slydra::makeset::makeSet(photo(100, 100), "bird", library.path(),
+                                                          true, failingOps({}, {52, 103}, &moves));
+    QCOMPARE(moves, 103);
+    QCOMPARE(result.outcome, Outcome::Failed);
+    QVERIFY(!result.message.contains('\n'));
+
+    // The old tiles are back; the old page is in the work folder the message names.
+    QCOMPARE(loadWithGame(library.path(), "bird.html").size(), std::size_t(25));
+    QVERIFY(!QFileInfo::exists(library.filePath("images/bird.html")));
+    const QStringList work = QDir(library.filePath("images"))
+                                 .entryList({".slydra-makeset-*"}, QDir::Dirs | QDir::Hidden);
+    QCOMPARE(work.size(), 1);
+    const QString kept = library.filePath("images/" + work.first());
+    QVERIFY2(result.message.contains(kept), qPrintable(result.message));
+    QFile keptPage(kept + "/old/bird.html");
+    QVERIFY(keptPage.open(QIODevice::ReadOnly));
+    QCOMPARE(keptPage.readAll(), oldPageBytes);
+}
+
+void TestMakeSet::gameNeverSeesAHalfSet_data() {
+    QTest::addColumn<bool>("replacing");
+    QTest::addColumn<QList<int>>("failingMoves");
+    QTest::newRow("new set") << false << QList<int>();
+    QTest::newRow("new set, page fails") << false << QList<int>{26};
+    QTest::newRow("replacing") << true << QList<int>();
+    QTest::newRow("replacing, new page fails") << true << QList<int>{52};
+}
+
+void TestMakeSet::gameNeverSeesAHalfSet() {
+    // A game started while the tool runs reads the library at any moment between two moves:
+    // whenever it lists the set, the set must load whole, and all old or all new.
+    QFETCH(bool, replacing);
+    QFETCH(QList<int>, failingMoves);
+    QTemporaryDir library;
+    QVERIFY(library.isValid());
+    const slydra::test::FixtureLibrary fixture(library.path());
+    QDir().mkpath(fixture.tilesFolder());
+    if (replacing) {
+        fixture.addSet("bird", 1);
+    }
+    const slydra::test::FolderState old = slydra::test::folderState(library.path());
+    const QStringList tiles = setFiles("bird").mid(1);
+
+    QStringList seen;  // what the game would have found wrong, by move
+    int moves = 0;
+    const FileOps faulty = failingOps({}, failingMoves);
+    FileOps ops = faulty;
+    ops.move = [&](const QString& from, const QString& to) {
+        auto error = faulty.move(from, to);
+        ++moves;
+        const PictureLibrary game(library.path());
+        if (!game.ListPictureSets().contains("bird.html")) {
+            return error;
+        }
+        slydra::board::ImageList list;
+        if (game.loadWholeSet(list, "bird_")) {
+            seen.append(QStringLiteral("after move %1 the set does not load").arg(moves));
+            return error;
+        }
+        const slydra::test::FolderState now = slydra::test::folderState(library.path());
+        const auto oldTiles = std::count_if(tiles.begin(), tiles.end(), [&](const QString& t) {
+            return old.contains(t) && now.value(t) == old.value(t);
+        });
+        if (oldTiles != 0 && oldTiles != 25) {
+            seen.append(QStringLiteral("after move %1 the set mixes %2 old tiles with new ones")
+                            .arg(moves)
+                            .arg(oldTiles));
+        }
+        return error;
+    };
+    const MakeSetResult result =
+        slydra::makeset::makeSet(photo(100, 100), "bird", library.path(), replacing, ops);
+    QCOMPARE(bool(result), failingMoves.isEmpty());
+    QVERIFY(moves > 0);
+    QVERIFY2(seen.isEmpty(), qPrintable(seen.join("; ")));
+}
+
+void TestMakeSet::readsPictures_data() {
+    // Written by Qt in `format`; or, with no format, `bytes` are the file; or the path is a
+    // folder or nothing at all.
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("readable");
+
+    QTest::newRow("PNG") << QByteArray("png") << QByteArray() << true;
+    QTest::newRow("JPEG") << QByteArray("jpg") << QByteArray() << true;
+    QTest::newRow("GIF") << QByteArray("gif") << QByteArray() << true;
+    QTest::newRow("BMP") << QByteArray("bmp") << QByteArray() << true;
+    QTest::newRow("text") << QByteArray() << QByteArray("just some words\n") << false;
+    QTest::newRow("empty file") << QByteArray() << QByteArray() << false;
+    QTest::newRow("PNG cut short") << QByteArray() << QByteArray("\x89PNG\r\n\x1a\n", 8) << false;
+    // A header is all it takes to ask for 40000 x 40000 pixels, 6 GiB of memory.
+    QTest::newRow("absurd size") << QByteArray() << QByteArray("P6\n40000 40000\n255\n") << false;
+    QTest::newRow("no such file") << QByteArray("missing") << QByteArray() << false;
+    QTest::newRow("a folder") << QByteArray("folder") << QByteArray() << false;
+}
+
+void TestMakeSet::readsPictures() {
+    QFETCH(QByteArray, format);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, readable);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath("picture");
+    if (format == "folder") {
+        QVERIFY(QDir().mkdir(path));
+    } else if (format == "missing") {
+        // nothing is made at the path
+    } else if (format == "gif") {
+        // Qt reads GIF but cannot write it.
+        QVERIFY(!slydra::gif::writeGif(photo(200, 150), path));
+    } else if (!format.isEmpty()) {
+        QImageWriter writer(path, format);
+        QVERIFY2(writer.write(photo(200, 150).convertToFormat(QImage::Format_RGB32)),
+                 qPrintable(writer.errorString()));
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    const slydra::makeset::PictureRead read = slydra::makeset::readPicture(path);
+    QCOMPARE(bool(read), readable);
+    if (readable) {
+        QCOMPARE(read.image.size(), QSize(200, 150));
+    } else {
+        QVERIFY(read.error.contains(path));
+        QVERIFY(!read.error.contains('\n'));
+    }
+}
+
+void TestMakeSet::exifOrientationIsApplied() {
+    // A camera held upright stores the picture on its side and says so in EXIF.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath("upright.jpg");
+    QImageWriter writer(path, "jpg");
+    writer.setTransformation(QImageIOHandler::TransformationRotate90);
+    QVERIFY(writer.write(photo(300, 200).convertToFormat(QImage::Format_RGB32)));
+    const slydra::makeset::PictureRead read = slydra::makeset::readPicture(path);
+    QVERIFY2(read, qPrintable(read.error));
+    QCOMPARE(read.image.size(), QSize(200, 300));
+}
+
+QTEST_GUILESS_MAIN(TestMakeSet)
+#include "tst_make_set.moc"
