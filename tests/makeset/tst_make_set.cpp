@@ -238,8 +238,8 @@ void TestMakeSet::tilesMatchTheCentredSquare() {
         worst.max = std::max(worst.max, e.max);
         worst.mean = std::max(worst.mean, e.mean);
         meanSum += e.mean;
-        QVERIFY2(!contains(tile, kMargin, 40), qPrintable(QStringLiteral("tile %1 shows the part "
-                                                                         "cut away")
+        QVERIFY2(!contains(tile, kMargin, 40), qPrintable(QStringLiteral("tile %1 shows what the "
+                                                                         "crop cuts away")
                                                               .arg(k)));
     }
     qInfo(

@@ -56,7 +56,7 @@ QByteArray pageHtml(const QString& name);
 QString pageFileName(const QString& name);
 QString tileFileName(const QString& name, int k);
 
-// The file operations makeSet uses, so a test can make one of them fail part-way. Each returns
+// The file operations makeSet uses, so a test can make one of them fail half-way. Each returns
 // nothing on success, otherwise a message for the user.
 struct FileOps {
     using WriteTile = std::function<std::optional<QString>(const QImage&, const QString& path)>;
