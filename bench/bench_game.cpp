@@ -1,0 +1,199 @@
+// In-process figures of the game: the deal, a player's slide, loading a picture set and painting
+// the board. Runs on Qt's offscreen platform, so it needs no display.
+
+#include "app/frm_main.h"
+#include "app/qt_platform.h"
+#include "board/board.h"
+#include "board/grid.h"
+#include "board/image_list.h"
+#include "clock/game_clock.h"
+#include "pictures/picture_library.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <utility>
+
+namespace {
+
+using namespace slydra;
+
+// The game's own platform, with its generator and busy pointer, minus the one thing a benchmark
+// cannot have: a message box that waits for a player.
+class BenchPlatform : public app::QtPlatform {
+public:
+    void MsgBox(const QString&, MessageIcon, const QString&) override {}
+    void Beep() override {}
+};
+
+class PlainPicture : public board::Picture {
+public:
+    int width() const override { return 64; }
+    int height() const override { return 64; }
+};
+
+// The rules on bare grid models, as the game sets them up but with no view attached.
+struct Model {
+    BenchPlatform platform;
+    board::Grid grid1;
+    board::Grid grid2;
+    board::ImageList images;
+    clock::GameClock clock{platform};
+    board::Board board{grid1, grid2, images, clock, platform};
+
+    Model() {
+        for (int k = 1; k <= 25; ++k) {
+            images.ListImages.Add(k, std::make_shared<PlainPicture>());
+        }
+    }
+};
+
+QString sourceFolder() {
+    return QStringLiteral(SLYDRA_SOURCE_DIR);
+}
+
+void BM_Deal(benchmark::State& state) {
+    Model m;
+    for (auto _ : state) {
+        m.board.Shuffle();
+    }
+}
+BENCHMARK(BM_Deal)->Unit(benchmark::kMicrosecond);
+
+// The least a deal can cost: as many random blank moves, drawn from the same generator in the
+// same way, on 25 bytes.
+void BM_DealFloor(benchmark::State& state) {
+    BenchPlatform platform;
+    std::array<std::uint8_t, 25> cells{};
+    for (std::uint8_t i = 0; i < 25; ++i) {
+        cells[i] = i;
+    }
+    int blank = 24;
+    for (auto _ : state) {
+        platform.Randomize();
+        const int n = static_cast<int>(1800 + 201 * platform.Rnd());
+        for (int step = 0; step < n; ++step) {
+            platform.Randomize();
+            const int d = static_cast<int>(4 * platform.Rnd()) + 1;
+            const int row = blank / 5;
+            const int col = blank % 5;
+            int to = blank;
+            if (d == 1 && col < 4) {
+                to = blank + 1;
+            } else if (d == 2 && col > 0) {
+                to = blank - 1;
+            } else if (d == 3 && row > 0) {
+                to = blank - 5;
+            } else if (d == 4 && row < 4) {
+                to = blank + 5;
+            }
+            std::swap(cells[static_cast<std::size_t>(blank)], cells[static_cast<std::size_t>(to)]);
+            blank = to;
+        }
+        benchmark::DoNotOptimize(cells);
+    }
+}
+BENCHMARK(BM_DealFloor)->Unit(benchmark::kMicrosecond);
+
+// A click on the tile beside the blank, then on the cell it came from, and so on: each one a
+// real slide followed by the win test. The current cell is set first, as the view does.
+void BM_Slide(benchmark::State& state) {
+    Model m;
+    m.board.Shuffle();
+    int blankRow = m.board.BlankRow;
+    int blankCol = m.board.BlankCol;
+    int tileRow = blankRow;
+    int tileCol = blankCol == 0 ? 1 : blankCol - 1;
+    for (auto _ : state) {
+        m.grid1.setRow(tileRow);
+        m.grid1.setCol(tileCol);
+        m.board.Grid1_Click();
+        // The blank is now where the tile was: click the tile back next time.
+        std::swap(blankRow, tileRow);
+        std::swap(blankCol, tileCol);
+    }
+    if (!m.grid1.TextMatrix(blankRow, blankCol).isEmpty()) {
+        state.SkipWithError("the clicks did not slide");
+    }
+}
+BENCHMARK(BM_Slide)->Unit(benchmark::kNanosecond);
+
+void BM_ReadSetTiles(benchmark::State& state) {
+    const pictures::PictureLibrary library(sourceFolder());
+    for (auto _ : state) {
+        for (int k = 1; k <= 25; ++k) {
+            benchmark::DoNotOptimize(
+                library.readTile(library.tileFileName(QStringLiteral("bird_"), k)));
+        }
+    }
+}
+BENCHMARK(BM_ReadSetTiles)->Unit(benchmark::kMillisecond);
+
+// What choosing a set costs: read and check its 25 tiles, then deal with them.
+void BM_LoadSetAndDeal(benchmark::State& state) {
+    const pictures::PictureLibrary library(sourceFolder());
+    for (auto _ : state) {
+        Model m;
+        if (library.loadWholeSet(m.images, QStringLiteral("bird_"))) {
+            state.SkipWithError("the bird set does not load");
+            return;
+        }
+        m.board.Shuffle();
+    }
+}
+BENCHMARK(BM_LoadSetAndDeal)->Unit(benchmark::kMillisecond);
+
+const QStringList kBoardFont{QStringLiteral("Arial"), QStringLiteral("Liberation Sans")};
+
+// The board as the window shows it, painted whole into an image.
+struct Window {
+    BenchPlatform platform;
+    app::Frm_Main form{platform, sourceFolder()};
+    QImage image{form.Grid1View->size(), QImage::Format_ARGB32_Premultiplied};
+
+    void paintBoard(app::GridView& view) { view.render(&image); }
+};
+
+// A new view over the dealt board each time: every picture is scaled for the first time.
+void BM_PaintBoardFirst(benchmark::State& state) {
+    Window w;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto view = std::make_unique<app::GridView>(w.form.Grid1, kBoardFont, nullptr);
+        state.ResumeTiming();
+        w.paintBoard(*view);
+    }
+    w.form.Grid1.setObserver(w.form.Grid1View);
+}
+BENCHMARK(BM_PaintBoardFirst)->Unit(benchmark::kMillisecond);
+
+// The window's own view, painted again: the scaled pictures come from its cache.
+void BM_PaintBoardAgain(benchmark::State& state) {
+    Window w;
+    w.paintBoard(*w.form.Grid1View);
+    for (auto _ : state) {
+        w.paintBoard(*w.form.Grid1View);
+    }
+}
+BENCHMARK(BM_PaintBoardAgain)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
