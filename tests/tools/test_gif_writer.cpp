@@ -9,6 +9,8 @@
 
 #include "gif_writer.h"
 
+#include <sys/stat.h>
+
 using slydra::gif::writeGif;
 
 namespace {
@@ -78,6 +80,7 @@ private slots:
     void alphaIsCompositedOnWhite_data();
     void alphaIsCompositedOnWhite();
     void replacesExistingFile();
+    void everyoneMayReadTheFile();
     void failures_data();
     void failures();
 
@@ -155,6 +158,19 @@ void TestGifWriter::replacesExistingFile() {
     const QImage back(path, "GIF");
     QCOMPARE(back.size(), QSize(10, 30));
     QCOMPARE(back.pixel(5, 5) & 0xFFFFFF, qRgb(0, 0, 255) & 0xFFFFFF);
+}
+
+void TestGifWriter::everyoneMayReadTheFile() {
+    // An installed picture library is read by every player, not only by whoever wrote it.
+    const mode_t old = ::umask(022);
+    const QString path = dir_.filePath("shared.gif");
+    const auto error = writeGif(flat(4, 4, qRgb(1, 2, 3)), path);
+    ::umask(old);
+    QVERIFY(!error);
+    const QFile::Permissions p = QFileInfo(path).permissions();
+    QVERIFY(p & QFile::ReadGroup);
+    QVERIFY(p & QFile::ReadOther);
+    QVERIFY(!(p & QFile::WriteOther));
 }
 
 void TestGifWriter::failures_data() {

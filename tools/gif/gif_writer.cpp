@@ -9,6 +9,9 @@
 #include <gif_lib.h>
 #include <libimagequant.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace slydra::gif {
 
 namespace {
@@ -54,8 +57,9 @@ std::optional<QString> quantize(const QImage& rgba, Quantized& out) {
     if (!attr) {
         return QStringLiteral("colour quantisation failed (out of memory)");
     }
-    // Speed 1 is the slowest and best; our images are small.
-    liq_set_speed(attr.get(), 1);
+    // Speed 3 keeps nearly all of the slowest setting's quality at a fraction of its time,
+    // which matters when a player's photo becomes 25 tiles.
+    liq_set_speed(attr.get(), 3);
 
     std::vector<void*> rows(static_cast<size_t>(height));
     for (int y = 0; y < height; ++y) {
@@ -116,8 +120,15 @@ std::optional<QString> writeIndexed(const Quantized& q, int width, int height,
     }
 
     int error = 0;
-    GifFileType* gif = EGifOpenFileName(fileName.constData(), false, &error);
+    // giflib's own open creates files that only their owner can read; a picture library
+    // installed by one user is read by every player, so the umask decides as for any file.
+    const int fd = ::open(fileName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        return gifError("cannot create file", E_GIF_ERR_OPEN_FAILED);
+    }
+    GifFileType* gif = EGifOpenFileHandle(fd, &error);
     if (!gif) {
+        ::close(fd);
         return gifError("cannot create file", error);
     }
 
