@@ -1,5 +1,6 @@
 #include "screen.h"
 
+#include <QHash>
 #include <QStringList>
 
 #include <cstdlib>
@@ -86,7 +87,23 @@ Tiles readFlatBoard(const QImage& shot, QPoint client, const std::vector<QColor>
     Tiles board{};
     for (int row = 0; row < kSide; ++row) {
         for (int col = 0; col < kSide; ++col) {
-            const QRgb seen = shot.pixel(cellCentre(client, row, col));
+            // The colour most of the cell shows: the hidden tile number still leaves a speck at
+            // the centre, and the current cell has its dotted mark.
+            const QImage cell = shot.copy(cellOnScreen(client, row, col)).copy(kCompared);
+            QHash<QRgb, int> counts;
+            for (int y = 0; y < cell.height(); ++y) {
+                for (int x = 0; x < cell.width(); ++x) {
+                    ++counts[cell.pixel(x, y)];
+                }
+            }
+            QRgb seen = 0;
+            int most = 0;
+            for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+                if (it.value() > most) {
+                    most = it.value();
+                    seen = it.key();
+                }
+            }
             int best = kSameColour;
             for (std::size_t k = 0; k < colours.size(); ++k) {
                 const int distance = colourDistance(seen, colours[k].rgb());

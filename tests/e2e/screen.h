@@ -37,7 +37,7 @@ std::vector<QImage> cellPictures(const QString& tilesFolder, const QString& set)
 // Which of `tiles` (tile k at index k-1) each cell shows, 0 where none is close enough.
 Tiles readBoard(const QImage& shot, QPoint client, const std::vector<QImage>& tiles);
 
-// The board read from flat-colour tiles by each cell's centre colour, 0 where none is close.
+// The board read from flat-colour tiles by each cell's colour, 0 where none is close.
 Tiles readFlatBoard(const QImage& shot, QPoint client, const std::vector<QColor>& colours);
 
 QString describe(const Tiles& tiles);

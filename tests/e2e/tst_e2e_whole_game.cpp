@@ -1,0 +1,212 @@
+#include "screen.h"
+#include "staging.h"
+#include "support/fixture_library.h"
+#include "x_session.h"
+
+#include <QDeadlineTimer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+using namespace slydra::e2e;
+
+namespace {
+
+// Clicks sent in one xdotool run; the board is checked against the expected one after each
+// batch, so a slide the game got wrong is caught near where it happened.
+constexpr int kClicksPerBatch = 30;
+constexpr int kFixtureSet = 1;
+// xdotool waits 100 ms after every click unless told otherwise, which would make a game of a
+// few hundred slides take most of a minute; the game copes with clicks as fast as this.
+const QString kClickDelayMs = QStringLiteral("10");
+
+QString number(int value) {
+    return QString::number(value);
+}
+
+}  // namespace
+
+// A whole game played with the mouse, from the deal to the message that it is won, on a
+// fixture library whose bird tiles are flat colours the test can read off the screen.
+class TstE2eWholeGame : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        QVERIFY(m_folder.isValid());
+        const QString program = stageProgram(m_folder.path());
+        QVERIFY(!program.isEmpty());
+        slydra::test::FixtureLibrary library(m_folder.path());
+        library.addSet(QStringLiteral("bird"), kFixtureSet);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        for (int k = 1; k <= kCells; ++k) {
+            m_colours.push_back(slydra::test::FixtureLibrary::tileColor(kFixtureSet, k));
+        }
+
+        QVERIFY2(m_x.startServer(), qPrintable(m_x.error()));
+        QVERIFY2(m_x.startGame(program), qPrintable(m_x.error()));
+        const auto window = m_x.waitForWindow(QStringLiteral("Form1"), 20000);
+        QVERIFY2(window, qPrintable(m_x.error()));
+        m_window = *window;
+        const auto client = m_x.geometry(m_window);
+        QVERIFY2(client, qPrintable(m_x.error()));
+        m_client = *client;
+    }
+
+    void cleanupTestCase() {
+        if (QTest::currentTestFailed()) {
+            qInfo().noquote() << "game output:" << m_x.gameOutput();
+        }
+    }
+
+    void playsTheDealToTheWin() {
+        // The blank shows tile 25's picture, so every cell reads as a tile.
+        QImage last;
+        const auto dealt = m_x.pollScreenshot(
+            [&](const QImage& s) { return isArrangement(board(s)); }, 10000, &last);
+        saveShot((dealt ? *dealt : last).copy(m_client), QStringLiteral("game_1_dealt"));
+        QVERIFY2(dealt, qPrintable(QStringLiteral("dealt board reads ") + describe(board(last))));
+        Tiles expected = board(*dealt);
+        QVERIFY2(expected != solvedTiles(), "the board was dealt solved");
+        const auto clicks = solve(expected);
+        QVERIFY2(clicks,
+                 qPrintable(QStringLiteral("the deal cannot be solved: ") + describe(expected)));
+
+        for (std::size_t from = 0; from < clicks->size(); from += kClicksPerBatch) {
+            const std::size_t to = std::min(clicks->size(), from + kClicksPerBatch);
+            QStringList words;
+            for (std::size_t i = from; i < to; ++i) {
+                const CellPos cell = (*clicks)[i];
+                const QPoint at = cellCentre(m_client.topLeft(), cell.row, cell.col);
+                words << QStringLiteral("mousemove") << number(at.x()) << number(at.y())
+                      << QStringLiteral("click") << QStringLiteral("--delay") << kClickDelayMs
+                      << QStringLiteral("1");
+                QVERIFY(slide(expected, cell));
+            }
+            QVERIFY2(m_x.xdotool(words), qPrintable(m_x.error()));
+            if (to == clicks->size()) {
+                break;  // the last slide brings up the message, which covers the board
+            }
+            const auto shot = m_x.pollScreenshot(
+                [&](const QImage& s) { return board(s) == expected; }, 10000, &last);
+            if (!shot) {
+                saveShot(last.copy(m_client), QStringLiteral("game_2_wrong_slide"));
+            }
+            QVERIFY2(shot, qPrintable(QStringLiteral("after %1 clicks the board reads %2, "
+                                                     "expected %3")
+                                          .arg(to)
+                                          .arg(describe(board(last)), describe(expected))));
+        }
+
+        const auto box = m_x.waitForWindow(QStringLiteral("Slydra"), 10000);
+        QVERIFY2(box, qPrintable(m_x.error()));
+        m_box = *box;
+    }
+
+    // The message's two parts are joined by a carriage return, which must show as a line
+    // break: the box then holds two rows of text, the longer first, rather than one long row.
+    void winMessageShowsTwoLines() {
+        if (m_box.isEmpty()) {
+            QSKIP("needs the won game");
+        }
+        const auto rect = m_x.geometry(m_box);
+        QVERIFY2(rect, qPrintable(m_x.error()));
+        std::vector<Band> bands;
+        QImage last;
+        const auto shot = m_x.pollScreenshot(
+            [&](const QImage& s) {
+                bands = textBands(s.copy(*rect));
+                return bands.size() == 2;
+            },
+            5000, &last);
+        saveShot((shot ? *shot : last).copy(rect->united(m_client)), QStringLiteral("game_3_won"));
+        saveShot((shot ? *shot : last).copy(*rect), QStringLiteral("game_3_won_message"));
+        QString seen;
+        for (const Band& band : bands) {
+            seen += QStringLiteral(" rows %1-%2 columns %3-%4;")
+                        .arg(band.top)
+                        .arg(band.bottom)
+                        .arg(band.left)
+                        .arg(band.right);
+        }
+        QVERIFY2(shot, qPrintable(QStringLiteral("text bands:") + seen));
+        QVERIFY2(bands[0].right - bands[0].left > bands[1].right - bands[1].left,
+                 qPrintable(QStringLiteral("the first line is not the longer one:") + seen));
+    }
+
+    void playOnAfterTheMessage() {
+        if (m_box.isEmpty()) {
+            QSKIP("needs the won game");
+        }
+        // OK is the box's default button, so Return closes it. The key goes through the server as
+        // a typed one does, to the window that has the focus: sent to the box itself, its release
+        // would find the box already gone.
+        QVERIFY2(m_x.xdotool({QStringLiteral("key"), QStringLiteral("Return")}),
+                 qPrintable(m_x.error()));
+        QDeadlineTimer deadline(10000);
+        while (m_x.geometry(m_box) && !deadline.hasExpired()) {
+            QThread::msleep(100);
+        }
+        QVERIFY2(!m_x.geometry(m_box), "the message stayed open after OK");
+
+        QVERIFY2(m_x.gameRunning(), "the game ended with the message");
+        QVERIFY2(m_x.geometry(m_window), "the game's window is gone");
+        QImage last;
+        const auto shot = m_x.pollScreenshot(
+            [&](const QImage& s) { return board(s) == solvedTiles(); }, 10000, &last);
+        saveShot((shot ? *shot : last).copy(m_client), QStringLiteral("game_4_after_ok"));
+        QVERIFY2(shot,
+                 qPrintable(QStringLiteral("after OK the board reads ") + describe(board(last))));
+    }
+
+private:
+    Tiles board(const QImage& shot) const {
+        return readFlatBoard(shot, m_client.topLeft(), m_colours);
+    }
+
+    // Rows of dark text in the message box. The topmost dark block holds the icon and the text
+    // beside it (the button lies below, apart); the text starts after the first gap in that
+    // block's columns, which leaves the icon out.
+    static std::vector<Band> textBands(const QImage& box) {
+        constexpr int kDark = 100;
+        constexpr int kIconGap = 6;
+        const std::vector<Band> blocks = darkBands(box, kDark);
+        if (blocks.empty()) {
+            return {};
+        }
+        const QImage block =
+            box.copy(0, blocks[0].top, box.width(), blocks[0].bottom - blocks[0].top + 1);
+        auto darkColumn = [&](int x) {
+            for (int y = 0; y < block.height(); ++y) {
+                if (qGray(block.pixel(x, y)) < kDark) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        int x = blocks[0].left;
+        while (x < block.width() && darkColumn(x)) {
+            ++x;
+        }
+        const int iconEnd = x;
+        while (x < block.width() && !darkColumn(x)) {
+            ++x;
+        }
+        if (x - iconEnd < kIconGap || x >= block.width()) {
+            return {};
+        }
+        return darkBands(block.copy(x, 0, block.width() - x, block.height()), kDark);
+    }
+
+    QTemporaryDir m_folder;
+    XSession m_x;
+    std::vector<QColor> m_colours;
+    QString m_window;
+    QRect m_client;
+    QString m_box;
+};
+
+QTEST_GUILESS_MAIN(TstE2eWholeGame)
+#include "tst_e2e_whole_game.moc"
