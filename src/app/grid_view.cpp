@@ -62,11 +62,20 @@ bool GridView::cellAt(const QPoint& pos, int* row, int* col) const {
     return false;
 }
 
+// A deal changes cells some ten thousand times while the board is hidden, and at start-up
+// before the window is shown; Qt ignores updates of a widget that is not visible and paints it
+// whole when it is shown, so the cell rectangles are not even worked out then.
 void GridView::cellChanged(int row, int col) {
+    if (!isVisible()) {
+        return;
+    }
     update(cellRect(row, col));
 }
 
 void GridView::currentCellChanged(int oldRow, int oldCol) {
+    if (!isVisible()) {
+        return;
+    }
     update(cellRect(oldRow, oldCol));
     update(cellRect(m_model.Row(), m_model.Col()));
 }
