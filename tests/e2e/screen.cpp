@@ -15,7 +15,7 @@ namespace {
 constexpr double kSameTile = 6.0;
 constexpr int kSameColour = 12;
 // Cells are compared inside this margin: the current cell's dotted mark runs just inside its
-// edge, and it is no part of the picture.
+// edge, and it does not belong to the picture.
 constexpr int kMarkMargin = 3;
 const QRect kCompared(kMarkMargin, kMarkMargin, kCellPicture - 2 * kMarkMargin,
                       kCellPicture - 2 * kMarkMargin);

@@ -23,7 +23,7 @@ inline constexpr QRect kCombo{160, 388, 75, 21};
 inline const QColor kGridLine{0xC0, 0xC0, 0xC0};
 inline const QColor kOutsideGrey{0x80, 0x80, 0x80};
 
-// The picture part of cell (row, col) on the screen, for a window whose client area starts at
+// The picture area of cell (row, col) on the screen, for a window whose client area starts at
 // `client`.
 QRect cellOnScreen(QPoint client, int row, int col);
 QPoint cellCentre(QPoint client, int row, int col);

@@ -105,7 +105,7 @@ private slots:
         m_box = *box;
     }
 
-    // The message's two parts are joined by a carriage return, which must show as a line
+    // The message's two sentences are joined by a carriage return, which must show as a line
     // break: the box then holds two rows of text, the longer first, rather than one long row.
     void winMessageShowsTwoLines() {
         if (m_box.isEmpty()) {

@@ -164,7 +164,19 @@ std::optional<QString> XSession::waitForWindow(const QString& title, int timeout
         }
         QThread::msleep(kPollIntervalMs);
     } while (!deadline.hasExpired());
-    fail(QStringLiteral("no window titled \"%1\" within %2 ms").arg(title).arg(timeoutMs));
+    QString game = QStringLiteral("the game is running");
+    if (m_game && m_game->state() == QProcess::NotRunning) {
+        game = QStringLiteral("the game ended with %1").arg(m_game->exitCode());
+    }
+    const QString windows = QString::fromLatin1(
+        tool(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")})
+            .value_or(QByteArray()));
+    fail(QStringLiteral("no window titled \"%1\" on %2 within %3 ms; %4; it wrote: %5; the "
+                        "server has: %6; the server wrote: %7")
+             .arg(title, m_display)
+             .arg(timeoutMs)
+             .arg(game, gameOutput(), windows,
+                  QString::fromLocal8Bit(m_server->readAllStandardError())));
     return std::nullopt;
 }
 
