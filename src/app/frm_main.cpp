@@ -183,7 +183,7 @@ void Frm_Main::loadBuiltInPictures() {
     for (int k = 1; k <= 25; ++k) {
         const QString path =
             QStringLiteral(":/builtin/builtin_%1.png").arg(k, 2, 10, QLatin1Char('0'));
-        ImageList1.ListImages.Add(k, std::make_shared<pictures::TilePicture>(QImage(path)));
+        ImageList1.ListImages.Add(k, pictures::TilePicture::decodedOnFirstUse(path));
     }
 }
 

@@ -3,6 +3,9 @@
 #include "board/picture.h"
 
 #include <QImage>
+#include <QString>
+
+#include <memory>
 
 namespace slydra::pictures {
 
@@ -12,12 +15,20 @@ class TilePicture : public board::Picture {
 public:
     explicit TilePicture(QImage image);
 
-    int width() const override { return m_image.width(); }
-    int height() const override { return m_image.height(); }
-    const QImage& image() const { return m_image; }
+    // A picture that is decoded from `path` when it is first looked at. For the built-in
+    // fallback set: it is loaded at every start-up but only shown when the library's own tiles
+    // are missing, and decoding it up front cost a tenth of the start-up.
+    static std::shared_ptr<TilePicture> decodedOnFirstUse(QString path);
+
+    int width() const override { return image().width(); }
+    int height() const override { return image().height(); }
+    const QImage& image() const;
 
 private:
-    QImage m_image;
+    TilePicture() = default;
+
+    mutable QImage m_image;
+    mutable QString m_pendingPath;
 };
 
 }  // namespace slydra::pictures
