@@ -17,6 +17,7 @@ const QColor kGridLines(0xC0, 0xC0, 0xC0);
 const QColor kOutsideCells(0x80, 0x80, 0x80);
 // A row is never lower than the grid's own text needs.
 constexpr int kDefaultRowTwips = 240;
+constexpr int kLegiblePixels = 4;
 
 int pixels(int twips) {
     return static_cast<int>(std::lround(twips / double(kTwipsPerPixel)));
@@ -131,20 +132,32 @@ void GridView::paintEvent(QPaintEvent* event) {
             if (cell.picture) {
                 painter.drawPixmap(inner.topLeft(), scaledPicture(cell.picture, inner.size()));
             }
-            if (!cell.text.isEmpty()) {
+            // A number a few pixels high cannot be read; drawn, it would only leave a speck.
+            if (!cell.text.isEmpty() && m_cellFont.pixelSize() >= kLegiblePixels) {
                 painter.setPen(toQColor(cell.foreColor));
                 painter.drawText(inner, Qt::AlignCenter, cell.text);
             }
             painter.setPen(kGridLines);
             painter.drawLine(outer.topRight(), outer.bottomRight());
             painter.drawLine(outer.bottomLeft(), outer.bottomRight());
-            if (r == m_model.Row() && c == m_model.Col()) {
+            // The current cell is marked while the grid has the focus, as a list marks its item.
+            if (hasFocus() && r == m_model.Row() && c == m_model.Col()) {
                 QPen mark(QColor(0x40, 0x40, 0x40), 1, Qt::DotLine);
                 painter.setPen(mark);
                 painter.drawRect(inner.adjusted(1, 1, -2, -2));
             }
         }
     }
+}
+
+void GridView::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update(cellRect(m_model.Row(), m_model.Col()));
+}
+
+void GridView::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update(cellRect(m_model.Row(), m_model.Col()));
 }
 
 void GridView::mousePressEvent(QMouseEvent* event) {

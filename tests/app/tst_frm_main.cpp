@@ -444,23 +444,56 @@ private slots:
         Window w(dir.path());
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
+        // Hidden numbers leave no trace: every cell is its flat tile colour to the grid line.
+        const auto darkPixels = [](const QImage& shot, const QRect& inner) {
+            int n = 0;
+            for (int y = inner.top(); y <= inner.bottom(); ++y) {
+                for (int x = inner.left(); x <= inner.right(); ++x) {
+                    n += qGray(shot.pixel(x, y)) < 40 ? 1 : 0;
+                }
+            }
+            return n;
+        };
         const QImage shot = w->Grid1View->grab().toImage();
         QCOMPARE(shot.size(), QSize(340, 340));
         for (int r = 0; r < 5; ++r) {
             for (int c = 0; c < 5; ++c) {
                 const QRect cell = w->Grid1View->cellRect(r, c);
                 QCOMPARE(cell.size(), QSize(67, 67));
-                // The cell shows its tile's picture, scaled into it.
-                const QColor centre = shot.pixelColor(cell.center());
+                const QRect inner = cell.adjusted(0, 0, -1, -1);
                 const QColor expected = colorOf(w->Grid1.cell(r, c).picture);
-                QVERIFY2(qAbs(centre.red() - expected.red()) < 3 &&
-                             qAbs(centre.blue() - expected.blue()) < 3,
-                         qPrintable(QStringLiteral("cell %1,%2").arg(r).arg(c)));
+                const auto where = QStringLiteral("cell %1,%2").arg(r).arg(c);
+                for (const QPoint& p : {inner.topLeft(), inner.center(), inner.bottomRight(),
+                                        inner.center() + QPoint(1, 0)}) {
+                    const QColor got = shot.pixelColor(p);
+                    QVERIFY2(qAbs(got.red() - expected.red()) < 3 &&
+                                 qAbs(got.green() - expected.green()) < 3 &&
+                                 qAbs(got.blue() - expected.blue()) < 3,
+                             qPrintable(where));
+                }
                 QCOMPARE(shot.pixelColor(cell.right(), cell.center().y()), QColor(0xC0C0C0));
+                QCOMPARE(shot.pixelColor(cell.center().x(), cell.bottom()), QColor(0xC0C0C0));
             }
         }
         // Outside the cells the grid shows grey.
         QCOMPARE(shot.pixelColor(338, 338), QColor(0x808080));
+
+        // In test mode the numbers of the cells the deal moved show in black.
+        w->Command3_Click();
+        const QImage testShot = w->Grid1View->grab().toImage();
+        int cellsWithNumbers = 0;
+        for (int r = 0; r < 5; ++r) {
+            for (int c = 0; c < 5; ++c) {
+                const board::Cell& cell = w->Grid1.cell(r, c);
+                const int dark =
+                    darkPixels(testShot, w->Grid1View->cellRect(r, c).adjusted(0, 0, -1, -1));
+                if (!cell.text.isEmpty() && cell.foreColor == board::kBlack) {
+                    QVERIFY(dark > 20);
+                    ++cellsWithNumbers;
+                }
+            }
+        }
+        QVERIFY(cellsWithNumbers > 10);
     }
 
     void messagesShowTheCarriageReturnAsALineBreak() {
