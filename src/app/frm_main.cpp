@@ -15,15 +15,13 @@ namespace {
 
 constexpr int kTwipsPerPixel = 15;
 
-// "MS Sans Serif" and "Arial" are not on a Linux desktop: fall back to fonts with the same
-// metrics, then to whatever sans serif is there.
-const QStringList kSansSerif{
-    QStringLiteral("MS Sans Serif"),   QStringLiteral("Microsoft Sans Serif"),
-    QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
-    QStringLiteral("DejaVu Sans"),     QStringLiteral("Sans Serif")};
-const QStringList kArial{QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
-                         QStringLiteral("Arimo"), QStringLiteral("DejaVu Sans"),
-                         QStringLiteral("Sans Serif")};
+// "MS Sans Serif" and "Arial" are not on a Linux desktop: fall back to Liberation Sans, made to
+// Arial's metrics (and Qt to the desktop's own sans serif where even that is missing). Every
+// family named here costs a font look-up at start-up, so the list is short.
+const QStringList kSansSerif{QStringLiteral("MS Sans Serif"),
+                             QStringLiteral("Microsoft Sans Serif"),
+                             QStringLiteral("Liberation Sans")};
+const QStringList kArial{QStringLiteral("Arial"), QStringLiteral("Liberation Sans")};
 
 QFont fontOf(const QStringList& families, double points, bool bold = false) {
     QFont font;
