@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 
 #include <cmath>
 
@@ -18,6 +19,11 @@ const QColor kOutsideCells(0x80, 0x80, 0x80);
 // A row is never lower than the grid's own text needs.
 constexpr int kDefaultRowTwips = 240;
 constexpr int kLegiblePixels = 4;
+
+// The grid line takes the last column and row of pixels of every cell.
+QRect insideGridLines(const QRect& cell) {
+    return cell.adjusted(0, 0, -1, -1);
+}
 
 int pixels(int twips) {
     return static_cast<int>(std::lround(twips / double(kTwipsPerPixel)));
@@ -125,8 +131,7 @@ void GridView::paintEvent(QPaintEvent* event) {
             if (!outer.intersects(event->rect())) {
                 continue;
             }
-            // The grid line takes the last column and row of pixels of every cell.
-            const QRect inner = outer.adjusted(0, 0, -1, -1);
+            const QRect inner = insideGridLines(outer);
             const board::Cell& cell = m_model.cell(r, c);
             painter.fillRect(inner, toQColor(cell.backColor));
             if (cell.picture) {
@@ -145,6 +150,27 @@ void GridView::paintEvent(QPaintEvent* event) {
                 QPen mark(QColor(0x40, 0x40, 0x40), 1, Qt::DotLine);
                 painter.setPen(mark);
                 painter.drawRect(inner.adjusted(1, 1, -2, -2));
+            }
+        }
+    }
+}
+
+void GridView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Scaling the pictures takes a few milliseconds. Done once the window has been asked onto the
+    // screen, it overlaps the display server's work of mapping it, and the first paint finds
+    // them ready; the paint scales whatever is still missing, so nothing depends on this.
+    QTimer::singleShot(0, this, &GridView::scaleAllPictures);
+}
+
+void GridView::scaleAllPictures() {
+    if (!isVisible()) {
+        return;
+    }
+    for (int r = 0; r < board::Grid::kRows; ++r) {
+        for (int c = 0; c < board::Grid::kCols; ++c) {
+            if (const board::PictureRef picture = m_model.cell(r, c).picture) {
+                scaledPicture(picture, insideGridLines(cellRect(r, c)).size());
             }
         }
     }

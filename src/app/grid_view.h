@@ -37,12 +37,14 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
     bool cellAt(const QPoint& pos, int* row, int* col) const;
     const QPixmap& scaledPicture(board::PictureRef picture, const QSize& size);
+    void scaleAllPictures();
 
     board::Grid& m_model;
     QStringList m_fontFamilies;
