@@ -3,6 +3,7 @@
 
 #include "library_state.h"
 #include "make_set.h"
+#include "support/channel_error.h"
 #include "support/fixture_library.h"
 
 #include "board/image_list.h"
@@ -32,6 +33,9 @@ using Outcome = MakeSetResult::Outcome;
 Q_DECLARE_METATYPE(Outcome)
 
 namespace {
+
+using slydra::test::ChannelError;
+using slydra::test::channelError;
 
 // Cut away by the centred crop of any picture wider or taller than it is square; no tile may
 // show it.
@@ -80,30 +84,6 @@ QImage expectedBoard(const QImage& picture) {
     return picture.copy((picture.width() - side) / 2, (picture.height() - side) / 2, side, side)
         .convertToFormat(QImage::Format_RGB32)
         .scaled(350, 350, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-}
-
-struct ChannelError {
-    int max = 0;
-    double mean = 0;
-};
-
-ChannelError channelError(const QImage& a, const QImage& b) {
-    const QImage x = a.convertToFormat(QImage::Format_RGB32);
-    const QImage y = b.convertToFormat(QImage::Format_RGB32);
-    ChannelError e;
-    qint64 sum = 0;
-    for (int row = 0; row < x.height(); ++row) {
-        for (int col = 0; col < x.width(); ++col) {
-            const QRgb p = x.pixel(col, row);
-            const QRgb q = y.pixel(col, row);
-            for (int d : {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q)}) {
-                e.max = std::max(e.max, std::abs(d));
-                sum += std::abs(d);
-            }
-        }
-    }
-    e.mean = double(sum) / (3.0 * x.width() * x.height());
-    return e;
 }
 
 bool contains(const QImage& image, QRgb colour, int tolerance) {

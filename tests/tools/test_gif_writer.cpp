@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "gif_writer.h"
+#include "support/channel_error.h"
 
 #include <sys/stat.h>
 
@@ -15,30 +16,8 @@ using slydra::gif::writeGif;
 
 namespace {
 
-struct ChannelError {
-    int max = 0;      // worst single channel of any pixel
-    double mean = 0;  // over all channels of all pixels
-};
-
-// Differences between two opaque images of equal size.
-ChannelError channelError(const QImage& a, const QImage& b) {
-    const QImage x = a.convertToFormat(QImage::Format_RGB32);
-    const QImage y = b.convertToFormat(QImage::Format_RGB32);
-    ChannelError e;
-    long long sum = 0;
-    for (int row = 0; row < x.height(); ++row) {
-        for (int col = 0; col < x.width(); ++col) {
-            const QRgb p = x.pixel(col, row);
-            const QRgb q = y.pixel(col, row);
-            for (int d : {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q)}) {
-                e.max = std::max(e.max, std::abs(d));
-                sum += std::abs(d);
-            }
-        }
-    }
-    e.mean = double(sum) / (3.0 * x.width() * x.height());
-    return e;
-}
+using slydra::test::ChannelError;
+using slydra::test::channelError;
 
 // Every pixel a different colour: far more than a GIF palette can hold.
 QImage gradient(int w, int h) {
