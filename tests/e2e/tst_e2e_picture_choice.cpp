@@ -33,14 +33,10 @@ private slots:
         m_bird = cellPictures(tiles, QStringLiteral("bird"));
         m_elephant = cellPictures(tiles, QStringLiteral("elephant"));
 
-        QVERIFY2(m_x.startServer(), qPrintable(m_x.error()));
-        QVERIFY2(m_x.startGame(program), qPrintable(m_x.error()));
-        const auto window = m_x.waitForWindow(QStringLiteral("Form1"), 20000);
-        QVERIFY2(window, qPrintable(m_x.error()));
-        m_window = *window;
-        const auto client = m_x.geometry(m_window);
-        QVERIFY2(client, qPrintable(m_x.error()));
-        m_client = *client;
+        const auto game = m_x.startGameWindow(program);
+        QVERIFY2(game, qPrintable(m_x.error()));
+        m_window = game->id;
+        m_client = game->client;
     }
 
     void cleanupTestCase() {

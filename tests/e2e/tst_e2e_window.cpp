@@ -53,14 +53,10 @@ private slots:
         m_tiles = cellPictures(m_folder.filePath(QStringLiteral("images/images")),
                                QStringLiteral("bird"));
 
-        QVERIFY2(m_x.startServer(), qPrintable(m_x.error()));
-        QVERIFY2(m_x.startGame(program), qPrintable(m_x.error()));
-        const auto window = m_x.waitForWindow(QStringLiteral("Form1"), 20000);
-        QVERIFY2(window, qPrintable(m_x.error()));
-        m_window = *window;
-        const auto client = m_x.geometry(m_window);
-        QVERIFY2(client, qPrintable(m_x.error()));
-        m_client = *client;
+        const auto game = m_x.startGameWindow(program);
+        QVERIFY2(game, qPrintable(m_x.error()));
+        m_window = game->id;
+        m_client = game->client;
 
         // The first frames may come before the board is painted.
         QImage last;

@@ -188,6 +188,21 @@ QStringList XSession::gameWindows() {
                : QStringList();
 }
 
+std::optional<XSession::GameWindow> XSession::startGameWindow(const QString& program) {
+    if (!startServer() || !startGame(program)) {
+        return std::nullopt;
+    }
+    const auto window = waitForWindow(QStringLiteral("Form1"), 20000);
+    if (!window) {
+        return std::nullopt;
+    }
+    const auto client = geometry(*window);
+    if (!client) {
+        return std::nullopt;
+    }
+    return GameWindow{*window, *client};
+}
+
 std::optional<QRect> XSession::geometry(const QString& window) {
     const auto out = tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
     if (!out) {

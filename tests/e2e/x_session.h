@@ -27,6 +27,13 @@ public:
 
     bool startServer();
     bool startGame(const QString& program);
+
+    struct GameWindow {
+        QString id;
+        QRect client;  // on the screen
+    };
+    // The server, then the game, then its window "Form1" once it is mapped.
+    std::optional<GameWindow> startGameWindow(const QString& program);
     bool gameRunning() const;
     // Whatever the game wrote, for a failing test's log.
     QString gameOutput();
