@@ -21,11 +21,7 @@ debs=("$scratch"/out/slydra_*.deb)
 deb=${debs[0]}
 echo "built $(basename "$deb")"
 
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = slydra ] || fail "package name is $(field Package)"
@@ -57,17 +53,7 @@ fi
 cp "$probe" "$scratch/root/usr/lib/slydra/library-probe"
 ln -s ../lib/slydra/library-probe "$scratch/root/usr/bin/library-probe"
 "$scratch/root/usr/bin/library-probe" || fail "the packaged picture library does not load"
-set +e
-QT_QPA_PLATFORM=offscreen timeout 3 "$scratch/root/usr/bin/slydra" >"$scratch/game.out" 2>&1
-status=$?
-set -e
-if [ "$status" -ne 124 ]; then
-    cat "$scratch/game.out"
-    fail "the packaged game exited with $status instead of running until stopped"
-fi
+expect_keeps_running "$scratch/root/usr/bin/slydra" packaged
 
-if [ "$failures" -gt 0 ]; then
-    echo "$failures problem(s) with the package"
-    exit 1
-fi
+finish "package"
 echo "the package is complete and its game starts"

@@ -21,11 +21,7 @@ case $mode in
         exit 2 ;;
 esac
 
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
 # Every installed file belongs to the game's own folder, its links or the desktop's data
 # folders; anything else (a test program, a static library) is a stray install rule.
@@ -82,17 +78,7 @@ listed_sets=$(grep -c '^set .* loads 25 tiles$' "$scratch/probe.out" || true)
 rm "$root/bin/library-probe" "$root/lib/slydra/library-probe"
 
 # The installed game itself starts through its link and keeps running until it is stopped.
-set +e
-QT_QPA_PLATFORM=offscreen timeout 3 "$root/bin/slydra" >"$scratch/game.out" 2>&1
-status=$?
-set -e
-if [ "$status" -ne 124 ]; then
-    cat "$scratch/game.out"
-    fail "the installed game exited with $status instead of running until stopped"
-fi
+expect_keeps_running "$root/bin/slydra" installed
 
-if [ "$failures" -gt 0 ]; then
-    echo "$failures problem(s) with the $mode install"
-    exit 1
-fi
+finish "$mode install"
 echo "the $mode install is complete and the game finds its pictures"

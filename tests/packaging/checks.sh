@@ -1,0 +1,29 @@
+# Shared by the packaging checks, which source it after setting $scratch. Every check runs to
+# the end and counts its failures, so one run tells everything that is wrong.
+
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+# expect_keeps_running PROGRAM WHAT: the game started from PROGRAM runs until it is stopped.
+expect_keeps_running() {
+    local status
+    set +e
+    QT_QPA_PLATFORM=offscreen timeout 3 "$1" >"$scratch/game.out" 2>&1
+    status=$?
+    set -e
+    if [ "$status" -ne 124 ]; then
+        cat "$scratch/game.out"
+        fail "the $2 game exited with $status instead of running until stopped"
+    fi
+}
+
+# finish WHAT: the check's verdict.
+finish() {
+    if [ "$failures" -gt 0 ]; then
+        echo "$failures problem(s) with the $1"
+        exit 1
+    fi
+}
