@@ -7,6 +7,12 @@
 
 namespace slydra::artwork {
 
+QPainterPath box(const QRectF& rect) {
+    QPainterPath path;
+    path.addRect(rect);
+    return path;
+}
+
 QPainterPath tapered(const QPainterPath& centre, double w0, double w1) {
     constexpr int kSteps = 48;
     QPolygonF left;

@@ -17,6 +17,9 @@ namespace slydra::artwork {
 // w1 at the end, with round ends: branches, trunks, stems.
 QPainterPath tapered(const QPainterPath& centre, double w0, double w1);
 
+// A rectangle as a path, for fillOutlined: walls, doors, lanterns.
+QPainterPath box(const QRectF& rect);
+
 // Fills `shape` with `fill` and strokes it in a darker shade of `fill`.
 void fillOutlined(QPainter& p, const QPainterPath& shape, const QBrush& fill, const QColor& line,
                   double lineWidth = 1.5);

@@ -594,24 +594,10 @@ QImage drawLighthouse() {
     QRadialGradient lamp(QPointF(263, 76), 16);
     lamp.setColorAt(0, QColor(255, 255, 230));
     lamp.setColorAt(1, QColor(255, 200, 60));
-    fillOutlined(
-        p,
-        [] {
-            QPainterPath l;
-            l.addRect(QRectF(250, 62, 26, 28));
-            return l;
-        }(),
-        lamp, QColor(40, 40, 50), 1.6);
+    fillOutlined(p, box(QRectF(250, 62, 26, 28)), lamp, QColor(40, 40, 50), 1.6);
     p.setPen(QPen(QColor(40, 40, 50), 1.4));
     p.drawLine(QPointF(263, 62), QPointF(263, 90));
-    fillOutlined(
-        p,
-        [] {
-            QPainterPath g;
-            g.addRect(QRectF(242, 88, 42, 6));
-            return g;
-        }(),
-        QColor(50, 50, 60), QColor(20, 20, 30), 1.2);
+    fillOutlined(p, box(QRectF(242, 88, 42, 6)), QColor(50, 50, 60), QColor(20, 20, 30), 1.2);
     QPainterPath roof;
     roof.moveTo(246, 63);
     roof.lineTo(263, 42);
@@ -890,28 +876,14 @@ QImage drawBalloons() {
         p.drawEllipse(QPointF(x, y - 9), 5, 6);
     }
     // A farmhouse in the bottom-right corner.
-    fillOutlined(
-        p,
-        [] {
-            QPainterPath h;
-            h.addRect(QRectF(296, 316, 34, 22));
-            return h;
-        }(),
-        QColor(250, 240, 220), QColor(80, 60, 50), 1.2);
+    fillOutlined(p, box(QRectF(296, 316, 34, 22)), QColor(250, 240, 220), QColor(80, 60, 50), 1.2);
     QPainterPath roof;
     roof.moveTo(290, 317);
     roof.lineTo(313, 300);
     roof.lineTo(336, 317);
     roof.closeSubpath();
     fillOutlined(p, roof, QColor(190, 60, 40), QColor(90, 30, 20), 1.2);
-    fillOutlined(
-        p,
-        [] {
-            QPainterPath d;
-            d.addRect(QRectF(309, 326, 9, 12));
-            return d;
-        }(),
-        QColor(110, 70, 40), QColor(60, 40, 20), 1.0);
+    fillOutlined(p, box(QRectF(309, 326, 9, 12)), QColor(110, 70, 40), QColor(60, 40, 20), 1.0);
 
     // Balloons from far (small) to near (large); the two tiny ones keep the
     // top corners from being plain sky.
