@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Slydra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // In-process figures of the game: the deal, a player's slide, loading a picture set and painting
 // the board. Runs on Qt's offscreen platform, so it needs no display.
 

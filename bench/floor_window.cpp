@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Slydra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The least any Qt Widgets program with the game's window costs to start, hold and keep idle:
 // the same window with the same labels, buttons and list at the same places and in the same
 // fonts, a plain widget in place of each grid, and nothing behind them. Start-up, memory and

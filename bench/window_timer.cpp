@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Slydra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Times a GUI program from the moment it is started to its first painted window, then reads what
 // it holds in memory and what CPU it uses while it sits idle:
 //   slydra_window_timer TITLE IDLE_SECONDS PROGRAM [ARGS...]

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Slydra developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Where an install puts the game. The program file and its picture library share one folder,
 # because the game looks for its pictures beside its own program file; bin/ only holds links.
 include(GNUInstallDirs)

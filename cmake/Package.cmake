@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Slydra developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The Debian package: `cpack -G DEB` in a build folder. Runtime dependencies are not listed by
 # hand but computed from the linked libraries, so they follow whatever the program really uses.
 set(CPACK_GENERATOR DEB)

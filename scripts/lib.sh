@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Slydra developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Shared by the set-up scripts: installs what is missing from Debian's packages, then configures
 # and builds. Safe to run again: it installs nothing that is there already.
 

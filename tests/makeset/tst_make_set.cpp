@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Slydra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Making picture sets, checked through the game's own library code: what the game lists and
 // loads is what counts, not what the tool believes it wrote.
 

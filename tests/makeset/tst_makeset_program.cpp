@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Slydra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The built slydra-makeset as a player runs it: its exit codes, its one-line complaints, and the
 // library it writes into when it is given none.
 

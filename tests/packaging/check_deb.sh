@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Slydra developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 #!/usr/bin/env bash
 # Builds the Debian package from the build folder, then checks its control fields and contents
 # and starts the game unpacked from it:

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Slydra developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 #!/usr/bin/env bash
 # Installs the build into a scratch folder and checks that the result is a working game:
 #   check_install.sh destdir|prefix SOURCE_DIR BUILD_DIR PROBE

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Slydra developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Shared by the packaging checks, which source it after setting $scratch. Every check runs to
 # the end and counts its failures, so one run tells everything that is wrong.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Slydra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Started from inside an installed tree, through the same kind of link as the game, it asks the
 // picture library what the game would find beside its program file, and loads every set it
 // lists. Exits non-zero when the library is empty or any listed set does not load whole.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Slydra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Checks the picture files committed by slydra-artwork, which the game and
 // its packaging pick up as they are.
 

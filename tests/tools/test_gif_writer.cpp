@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Slydra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Round trips through slydra::gif::writeGif, read back by Qt's own GIF reader,
 // which is what the game uses to load picture sets.
 

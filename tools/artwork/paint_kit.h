@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Slydra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Small drawing helpers shared by the pictures: shapes that QPainter has no
