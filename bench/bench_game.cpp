@@ -32,8 +32,8 @@ using namespace slydra;
 // cannot have: a message box that waits for a player.
 class BenchPlatform : public app::QtPlatform {
 public:
-    void MsgBox(const QString&, MessageIcon, const QString&) override {}
-    void Beep() override {}
+    void showMessage(const QString&, MessageIcon, const QString&) override {}
+    void beep() override {}
 };
 
 class PlainPicture : public board::Picture {
@@ -80,11 +80,11 @@ void BM_DealFloor(benchmark::State& state) {
     }
     int blank = 24;
     for (auto _ : state) {
-        platform.Randomize();
-        const int n = static_cast<int>(1800 + 201 * platform.Rnd());
+        platform.reseedFromTimer();
+        const int n = static_cast<int>(1800 + 201 * platform.drawUniform());
         for (int step = 0; step < n; ++step) {
-            platform.Randomize();
-            const int d = static_cast<int>(4 * platform.Rnd()) + 1;
+            platform.reseedFromTimer();
+            const int d = static_cast<int>(4 * platform.drawUniform()) + 1;
             const int row = blank / 5;
             const int col = blank % 5;
             int to = blank;

@@ -22,7 +22,6 @@ constexpr int kTwipsPerPixel = 15;
 // Arial's metrics (and Qt to the desktop's own sans serif where even that is missing). Every
 // family named here costs a font look-up at start-up, so the list is short.
 const QStringList kSansSerif{QStringLiteral("MS Sans Serif"),
-                             QStringLiteral("Microsoft Sans Serif"),
                              QStringLiteral("Liberation Sans")};
 const QStringList kArial{QStringLiteral("Arial"), QStringLiteral("Liberation Sans")};
 

@@ -12,7 +12,7 @@ namespace slydra::app {
 
 QtPlatform::QtPlatform() : m_engine(std::random_device{}()) {}
 
-void QtPlatform::Beep() {
+void QtPlatform::beep() {
     QApplication::beep();
 }
 
@@ -23,22 +23,22 @@ QString QtPlatform::displayText(const QString& prompt) {
     return text;
 }
 
-void QtPlatform::MsgBox(const QString& prompt, MessageIcon icon, const QString& title) {
+void QtPlatform::showMessage(const QString& prompt, MessageIcon icon, const QString& title) {
     QMessageBox box(icon == MessageIcon::Warning ? QMessageBox::Warning : QMessageBox::Information,
                     title, displayText(prompt), QMessageBox::Ok, m_dialogParent);
     box.setTextFormat(Qt::PlainText);
     // A busy pointer set around the work that failed must not hide the box's own pointer.
     const bool busy = m_busy;
     if (busy) {
-        SetMousePointer(MousePointer::Default);
+        setMousePointer(MousePointer::Default);
     }
     box.exec();
     if (busy) {
-        SetMousePointer(MousePointer::Hourglass);
+        setMousePointer(MousePointer::Hourglass);
     }
 }
 
-void QtPlatform::SetMousePointer(MousePointer pointer) {
+void QtPlatform::setMousePointer(MousePointer pointer) {
     // The pointer is one setting, not a stack: setting the hourglass twice needs one reset.
     const bool busy = pointer == MousePointer::Hourglass;
     if (busy == m_busy) {
@@ -58,7 +58,7 @@ std::int64_t QtPlatform::SecondsSinceEpoch() {
     return duration_cast<seconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-void QtPlatform::Randomize() {
+void QtPlatform::reseedFromTimer() {
     // Mixing the timer in only ever moves the generator forward, so two re-seeds within the
     // same timer value still give different draws.
     using namespace std::chrono;
@@ -66,7 +66,7 @@ void QtPlatform::Randomize() {
     m_engine.discard(static_cast<unsigned long long>(ticks & 3));
 }
 
-double QtPlatform::Rnd() {
+double QtPlatform::drawUniform() {
     // 53 random bits scaled into [0, 1): unlike some library distributions this can never
     // round up to 1, which would stretch the walk or draw a fifth direction.
     const std::uint64_t a = m_engine() >> 5;

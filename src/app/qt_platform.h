@@ -21,12 +21,12 @@ public:
     // Message boxes are shown over this window.
     void setDialogParent(QWidget* parent) { m_dialogParent = parent; }
 
-    void Beep() override;
-    void MsgBox(const QString& prompt, MessageIcon icon, const QString& title) override;
-    void SetMousePointer(MousePointer pointer) override;
+    void beep() override;
+    void showMessage(const QString& prompt, MessageIcon icon, const QString& title) override;
+    void setMousePointer(MousePointer pointer) override;
     std::int64_t SecondsSinceEpoch() override;
-    void Randomize() override;
-    double Rnd() override;
+    void reseedFromTimer() override;
+    double drawUniform() override;
 
     // A lone carriage return is a line break in the game's messages; Qt's labels want a line feed.
     static QString displayText(const QString& prompt);

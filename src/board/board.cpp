@@ -26,7 +26,7 @@ Board::Board(Grid& grid1, Grid& grid2, const ImageList& imageList1, clock::GameC
     : Grid1(grid1), Grid2(grid2), ImageList1(imageList1), m_clock(clock), m_platform(platform) {}
 
 void Board::Shuffle() {
-    m_platform.SetMousePointer(MousePointer::Hourglass);
+    m_platform.setMousePointer(MousePointer::Hourglass);
     Grid1.setVisible(false);
 
     // The solved arrangement. The text of (4,4) is left alone: in mid-game it may still hold a
@@ -59,12 +59,14 @@ void Board::Shuffle() {
     Grid1.setCol(4);
     Grid1.setCellBackColor(kWhite);
 
-    m_platform.Randomize();
-    const int n = static_cast<int>(1800 + 201 * m_platform.Rnd());
+    m_platform.reseedFromTimer();
+    // The fraction is truncated before the 1800 is added: added first, the largest draws round
+    // up to 2001 in floating point.
+    const int n = 1800 + static_cast<int>(201 * m_platform.drawUniform());
     // A refused move uses up its step like any other, so the walk counts attempts.
     for (int step = 0; step < n; ++step) {
-        m_platform.Randomize();
-        const int d = static_cast<int>(4 * m_platform.Rnd()) + 1;
+        m_platform.reseedFromTimer();
+        const int d = static_cast<int>(4 * m_platform.drawUniform()) + 1;
         switch (d) {
             case 1:
                 moveright();
@@ -85,7 +87,7 @@ void Board::Shuffle() {
 
     Grid1.setVisible(true);
     m_clock.GameOn = false;
-    m_platform.SetMousePointer(MousePointer::Default);
+    m_platform.setMousePointer(MousePointer::Default);
 }
 
 void Board::moveleft() {
@@ -168,10 +170,10 @@ void Board::Grid1_Click() {
     ClickRow = Grid1.Row();
     ClickCol = Grid1.Col();
     if (Grid1.Text().isEmpty()) {
-        m_platform.Beep();
+        m_platform.beep();
     }
     if (!CheckRIGHT() && !CheckBOTT() && !CheckLEFT() && !CheckTOP()) {
-        m_platform.Beep();
+        m_platform.beep();
     }
 }
 
@@ -200,14 +202,14 @@ void Board::stepCurrent(bool vertical, int row, int col) {
 bool Board::slideInto(int dRow, int dCol, bool atEdge) {
     // The edge is tested before any neighbour is read, so no slide wraps to another row.
     if (atEdge) {
-        m_platform.Beep();
+        m_platform.beep();
         return false;
     }
     const int nRow = ClickRow + dRow;
     const int nCol = ClickCol + dCol;
     // The blank is found by its empty text.
     if (!Grid1.TextMatrix(nRow, nCol).isEmpty()) {
-        m_platform.Beep();
+        m_platform.beep();
         return false;
     }
     Grid1.setTextMatrix(nRow, nCol, Grid1.Text());
@@ -251,7 +253,7 @@ void Board::wincheck() {
     }
     m_clock.GameOn = false;
     const QString timeTaken = m_clock.caption();
-    m_platform.MsgBox(winMessage(timeTaken), MessageIcon::Information, QStringLiteral("Slydra"));
+    m_platform.showMessage(winMessage(timeTaken), MessageIcon::Information, QStringLiteral("Slydra"));
 }
 
 }  // namespace slydra::board

@@ -13,8 +13,8 @@ bool PictureChoice::loadAndDeal(const QString& prefix, const QString& setName) {
     // Every tile is read and checked before the image list changes, so a broken set leaves the
     // board, the clock and the pictures in play exactly as they were.
     if (const auto failure = m_library.loadWholeSet(m_imageList1, prefix)) {
-        m_platform.SetMousePointer(MousePointer::Default);
-        m_platform.MsgBox(PictureLibrary::failureMessage(setName, *failure), MessageIcon::Warning,
+        m_platform.setMousePointer(MousePointer::Default);
+        m_platform.showMessage(PictureLibrary::failureMessage(setName, *failure), MessageIcon::Warning,
                           QStringLiteral("Slydra"));
         return false;
     }
@@ -23,11 +23,11 @@ bool PictureChoice::loadAndDeal(const QString& prefix, const QString& setName) {
 }
 
 bool PictureChoice::Combo1_Click(const QString& entry) {
-    m_platform.SetMousePointer(MousePointer::Hourglass);
+    m_platform.setMousePointer(MousePointer::Hourglass);
     if (!loadAndDeal(PictureLibrary::prefixFor(entry), entry)) {
         return false;
     }
-    m_platform.SetMousePointer(MousePointer::Default);
+    m_platform.setMousePointer(MousePointer::Default);
     m_board.Shuffle();
     return true;
 }

@@ -21,16 +21,16 @@ class Platform {
 public:
     virtual ~Platform() = default;
 
-    virtual void Beep() = 0;
+    virtual void beep() = 0;
     // Modal: returns once the player has closed the box.
-    virtual void MsgBox(const QString& prompt, MessageIcon icon, const QString& title) = 0;
-    virtual void SetMousePointer(MousePointer pointer) = 0;
+    virtual void showMessage(const QString& prompt, MessageIcon icon, const QString& title) = 0;
+    virtual void setMousePointer(MousePointer pointer) = 0;
     // Whole seconds on a clock that never goes backwards and never jumps with the wall clock.
     virtual std::int64_t SecondsSinceEpoch() = 0;
     // Mixes the system timer into the generator; never puts it back into an earlier state.
-    virtual void Randomize() = 0;
+    virtual void reseedFromTimer() = 0;
     // A draw, uniform in [0, 1).
-    virtual double Rnd() = 0;
+    virtual double drawUniform() = 0;
 };
 
 }  // namespace slydra

@@ -116,7 +116,7 @@ private slots:
             }
             const int attempts = f.platform.draws - 1;
             QVERIFY2(attempts >= 1800 && attempts <= 2000, where());
-            QVERIFY2(f.platform.randomizes == f.platform.draws, where());
+            QVERIFY2(f.platform.reseeds == f.platform.draws, where());
 
             QVERIFY(f.Grid1.Visible());
             QVERIFY(!f.clock.GameOn);
@@ -134,6 +134,8 @@ private slots:
         QTest::newRow("lowest draw") << 0.0 << 1800;
         QTest::newRow("middle") << 0.5 << 1900;
         QTest::newRow("highest draw") << 0.9999999999 << 2000;
+        // The largest double below 1: 1800 + 201 * u rounds to 2001 if added before truncating.
+        QTest::newRow("largest draw there is") << std::nextafter(1.0, 0.0) << 2000;
     }
     void walkLengthSpansBothEnds() {
         QFETCH(double, firstDraw);
@@ -142,6 +144,42 @@ private slots:
         f.platform.fixedDraws = {firstDraw};
         f.board.Shuffle();
         QCOMPARE(f.platform.draws - 1, attempts);
+    }
+
+    // Fixed draws for the first steps of a walk from (4,4), each with where the blank stands
+    // after it: 1 moves it right, 2 left, 3 up, 4 down, chosen by int(4u) + 1, so each draw is
+    // tried at both ends of its quarter.
+    void directionsFollowTheDraws_data() {
+        QTest::addColumn<QList<double>>("draws");
+        QTest::addColumn<QList<int>>("blankPath");  // row * 5 + col after each step
+        const double justBelow = std::nextafter(0.25, 0.0);
+        QTest::newRow("2 left, lowest and highest of its quarter")
+            << QList<double>{0.25, std::nextafter(0.5, 0.0)} << QList<int>{23, 22};
+        QTest::newRow("3 up") << QList<double>{0.5, 0.74} << QList<int>{19, 14};
+        QTest::newRow("4 down is refused at the bottom, then up and down")
+            << QList<double>{0.75, 0.5, std::nextafter(1.0, 0.0)} << QList<int>{24, 19, 24};
+        QTest::newRow("1 right is refused at the edge, then left and right")
+            << QList<double>{0.0, 0.3, justBelow} << QList<int>{24, 23, 24};
+        QTest::newRow("a walk round a square")
+            << QList<double>{0.3, 0.6, 0.1, 0.9} << QList<int>{23, 18, 19, 24};
+    }
+    void directionsFollowTheDraws() {
+        QFETCH(QList<double>, draws);
+        QFETCH(QList<int>, blankPath);
+        // The blank is read off the deal as it goes, at the re-seed before each next draw.
+        BoardFixture f;
+        f.platform.fixedDraws.push_back(0.0);  // 1800 steps
+        for (const double u : draws) {
+            f.platform.fixedDraws.push_back(u);
+        }
+        QList<int> path;
+        f.platform.onReseed = [&] {
+            if (f.platform.draws > 1 && path.size() < blankPath.size()) {
+                path.append(f.board.BlankRow * 5 + f.board.BlankCol);
+            }
+        };
+        f.board.Shuffle();
+        QCOMPARE(path, blankPath);
     }
 
     void refusedMovesUseUpTheirSteps() {

@@ -27,20 +27,25 @@ class RecordingPlatform : public Platform {
 public:
     explicit RecordingPlatform(std::uint32_t seed = 1) : m_engine(seed) {}
 
-    void Beep() override { ++beeps; }
-    void MsgBox(const QString& prompt, MessageIcon icon, const QString& title) override {
+    void beep() override { ++beeps; }
+    void showMessage(const QString& prompt, MessageIcon icon, const QString& title) override {
         messages.append({prompt, icon, title});
         if (onMessage) {
             onMessage();
         }
     }
-    void SetMousePointer(MousePointer p) override {
+    void setMousePointer(MousePointer p) override {
         pointer = p;
         pointerHistory.append(p);
     }
     std::int64_t SecondsSinceEpoch() override { return now; }
-    void Randomize() override { ++randomizes; }
-    double Rnd() override {
+    void reseedFromTimer() override {
+        ++reseeds;
+        if (onReseed) {
+            onReseed();
+        }
+    }
+    double drawUniform() override {
         ++draws;
         if (!fixedDraws.empty()) {
             const double u = fixedDraws.front();
@@ -55,12 +60,14 @@ public:
     MousePointer pointer = MousePointer::Default;
     QList<MousePointer> pointerHistory;
     std::int64_t now = 1000;
-    int randomizes = 0;
+    int reseeds = 0;
     int draws = 0;
     // Draws handed out first, in order, before the generator takes over.
     std::deque<double> fixedDraws;
     // Runs inside the modal box, as the player would act while it is open.
     std::function<void()> onMessage;
+    // Runs at every re-seed, so a test can watch a deal between its steps.
+    std::function<void()> onReseed;
 
 private:
     std::mt19937 m_engine;
