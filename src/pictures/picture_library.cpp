@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QStandardPaths>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -170,6 +171,11 @@ PictureLibrary::PictureLibrary(QString programFolder) : m_folder(std::move(progr
 
 QString PictureLibrary::programFolder() {
     return QFileInfo(QCoreApplication::applicationFilePath()).canonicalPath();
+}
+
+QString PictureLibrary::playerFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/slydra");
 }
 
 QString PictureLibrary::pagesFolder() const {

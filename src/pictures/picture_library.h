@@ -46,6 +46,9 @@ public:
     // The folder of the running executable with symlinks resolved, so a program started through
     // a link still finds the pictures beside the real file. Needs a QCoreApplication.
     static QString programFolder();
+    // The player's own library, $XDG_DATA_HOME/slydra (by default ~/.local/share/slydra), laid
+    // out like the program's. It may not exist.
+    static QString playerFolder();
 
     const QString& folder() const { return m_folder; }
     QString pagesFolder() const;

@@ -6,7 +6,7 @@
 #include "pictures/picture_library.h"
 
 #ifdef SLYDRA_HAVE_GIFWRITER
-#include "gif_writer.h"
+#include "setmaker/gif_writer.h"
 #endif
 
 #include <QBuffer>

@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "gif_writer.h"
+#include "setmaker/gif_writer.h"
 
 #include <QColor>
 #include <QDir>

@@ -18,7 +18,7 @@
 #include <QStringList>
 #include <QTextStream>
 
-#include "gif_writer.h"
+#include "setmaker/gif_writer.h"
 #include "icon.h"
 #include "pictures.h"
 

@@ -3,7 +3,7 @@
 
 // slydra-makeset: turns a picture into a picture set of the game.
 
-#include "make_set.h"
+#include "setmaker/make_set.h"
 #include "pictures/picture_library.h"
 
 #include <QCommandLineParser>

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Slydra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "gif_writer.h"
+#include "setmaker/gif_writer.h"
 
 #include <cstdio>
 #include <memory>

@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Slydra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "make_set.h"
+#include "setmaker/make_set.h"
 
-#include "gif_writer.h"
+#include "setmaker/gif_writer.h"
 #include "pictures/picture_library.h"
 
 #include <QDir>

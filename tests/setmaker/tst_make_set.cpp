@@ -5,7 +5,7 @@
 // loads is what counts, not what the tool believes it wrote.
 
 #include "library_state.h"
-#include "make_set.h"
+#include "setmaker/make_set.h"
 #include "support/channel_error.h"
 #include "support/fixture_library.h"
 

@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "gif_writer.h"
+#include "setmaker/gif_writer.h"
 #include "support/channel_error.h"
 
 #include <sys/stat.h>

@@ -4,7 +4,7 @@
 // The built slydra-makeset as a player runs it: its exit codes, its one-line complaints, and the
 // library it writes into when it is given none.
 
-#include "gif_writer.h"
+#include "setmaker/gif_writer.h"
 #include "library_state.h"
 
 #include "pictures/picture_library.h"
