@@ -12,6 +12,7 @@
 #include <gif_lib.h>
 #include <libimagequant.h>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -50,9 +51,23 @@ QString gifError(const char* what, int code) {
         text ? QString::fromLatin1(text) : QStringLiteral("unknown GIF error"));
 }
 
+// libimagequant spreads its loops over OpenMP threads of its own; for a picture of a few
+// thousand pixels that costs more than it saves, and on a busy machine their waiting for each
+// other costs tens of times the work itself. OpenMP keeps the thread count per calling thread,
+// so this limits only the thread that calls it. Looked up at run time: a libimagequant built
+// without OpenMP has nothing to limit.
+void quantizeOnThisThreadOnly() {
+    using SetThreads = void (*)(int);
+    static const auto setThreads =
+        reinterpret_cast<SetThreads>(::dlsym(RTLD_DEFAULT, "omp_set_num_threads"));
+    if (setThreads) {
+        setThreads(1);
+    }
+}
+
 // Runs libimagequant over an opaque image. `rgba` must stay alive until the
 // liq_image built on it is gone, which is why it is passed in by the caller.
-std::optional<QString> quantize(const QImage& rgba, Quantized& out) {
+std::optional<QString> quantize(const QImage& rgba, Effort effort, Quantized& out) {
     const int width = rgba.width();
     const int height = rgba.height();
 
@@ -60,9 +75,12 @@ std::optional<QString> quantize(const QImage& rgba, Quantized& out) {
     if (!attr) {
         return QStringLiteral("colour quantisation failed (out of memory)");
     }
-    // Speed 3 keeps nearly all of the slowest setting's quality at a fraction of its time,
-    // which matters when a player's photo becomes 25 tiles.
-    liq_set_speed(attr.get(), 3);
+    // Speed 3 keeps nearly all of the slowest setting's quality at a fraction of its time;
+    // 8 leaves out the quantiser's feedback loop and is about as fast as it goes.
+    liq_set_speed(attr.get(), effort == Effort::Quick ? 8 : 3);
+    if (effort == Effort::Quick) {
+        quantizeOnThisThreadOnly();
+    }
 
     std::vector<void*> rows(static_cast<size_t>(height));
     for (int y = 0; y < height; ++y) {
@@ -182,7 +200,7 @@ QImage flattenOnWhite(const QImage& image) {
     return out;
 }
 
-std::optional<QString> writeGif(const QImage& image, const QString& path) {
+std::optional<QString> writeGif(const QImage& image, const QString& path, Effort effort) {
     if (image.isNull() || image.width() <= 0 || image.height() <= 0) {
         return QStringLiteral("cannot write %1: the image is empty").arg(path);
     }
@@ -192,7 +210,7 @@ std::optional<QString> writeGif(const QImage& image, const QString& path) {
 
     const QImage rgba = flattenOnWhite(image).convertToFormat(QImage::Format_RGBA8888);
     Quantized q;
-    if (auto err = quantize(rgba, q)) {
+    if (auto err = quantize(rgba, effort, q)) {
         return QStringLiteral("cannot write %1: %2").arg(path, *err);
     }
 

@@ -3,8 +3,8 @@
 
 #include "setmaker/make_set.h"
 
-#include "setmaker/gif_writer.h"
 #include "pictures/picture_library.h"
+#include "setmaker/gif_writer.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,8 +16,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 namespace slydra::makeset {
@@ -27,11 +30,11 @@ namespace {
 using pictures::PictureLibrary;
 
 MakeSetResult refused(QString message) {
-    return {MakeSetResult::Outcome::Refused, std::move(message)};
+    return {MakeSetResult::Outcome::Refused, std::move(message), QString()};
 }
 
 MakeSetResult failed(QString message) {
-    return {MakeSetResult::Outcome::Failed, std::move(message)};
+    return {MakeSetResult::Outcome::Failed, std::move(message), QString()};
 }
 
 bool allowedInName(QChar c) {
@@ -77,9 +80,14 @@ std::optional<mode_t> entryMode(const QString& path) {
 
 // giflib creates its files readable by their owner only; a library installed for every user
 // needs tiles that every user's game can read, so the files get what the umask allows.
-void makeReadableAsUsual(const QString& path) {
+// Read once, before any thread is started: reading the umask means setting it for a moment.
+mode_t currentUmask() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
+    return mask;
+}
+
+void makeReadableAsUsual(const QString& path, mode_t mask) {
     ::chmod(QFile::encodeName(path).constData(), 0666 & ~mask);
 }
 
@@ -112,7 +120,120 @@ QStringList setFiles(const QString& name) {
     return files;
 }
 
+// Quantising the tiles is nearly all of the time a set takes; each tile is independent of the
+// others, so they are written on as many threads as the machine has cores, within reason.
+// Returns the first failure in the order of `jobs`.
+std::optional<QString> writeAll(const std::vector<std::pair<QImage, QString>>& jobs,
+                                const FileOps::WriteTile& write) {
+    const mode_t mask = currentUmask();
+    std::vector<std::optional<QString>> errors(jobs.size());
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i = next++; i < jobs.size(); i = next++) {
+            errors[i] = write(jobs[i].first, jobs[i].second);
+            if (!errors[i]) {
+                makeReadableAsUsual(jobs[i].second, mask);
+            }
+        }
+    };
+    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1U, 8U);
+    std::vector<std::thread> helpers;
+    try {
+        for (unsigned t = 1; t < threads; ++t) {
+            helpers.emplace_back(work);
+        }
+    } catch (const std::system_error&) {
+        // Fewer helpers, or none: the work is the same, only slower.
+    }
+    work();
+    for (std::thread& helper : helpers) {
+        helper.join();
+    }
+    for (auto& error : errors) {
+        if (error) {
+            return error;
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
+
+QString validNameFrom(const QString& baseName) {
+    QString name;
+    // By code point, so a character outside the BMP becomes one '-', not two.
+    for (const char32_t c : baseName.toUcs4()) {
+        const bool allowed = c < 0x80 && allowedInName(QChar(char16_t(c)));
+        name += allowed ? QChar(char16_t(c)) : QLatin1Char('-');
+        if (name.size() == kMaxNameLength) {
+            break;
+        }
+    }
+    return name.isEmpty() ? QStringLiteral("picture") : name;
+}
+
+QString freeSetName(const QString& name, const QStringList& libraryDirs) {
+    auto taken = [&](const QString& candidate) {
+        const QString prefix = candidate + QLatin1Char('_');
+        for (const QString& dir : libraryDirs) {
+            const PictureLibrary library(dir);
+            const QStringList pages = library.ListPictureSets();
+            if (std::any_of(pages.begin(), pages.end(), [&](const QString& page) {
+                    return PictureLibrary::prefixFor(page) == prefix;
+                })) {
+                return true;
+            }
+            for (const QString& file : setFiles(candidate)) {
+                const QString folder = file.endsWith(QStringLiteral(".html"))
+                                           ? library.pagesFolder()
+                                           : library.tilesFolder();
+                if (entryMode(folder + file)) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    if (!taken(name)) {
+        return name;
+    }
+    for (int n = 2;; ++n) {
+        const QString suffix = QStringLiteral("-%1").arg(n);
+        const QString candidate = name.left(kMaxNameLength - suffix.size()) + suffix;
+        if (!taken(candidate)) {
+            return candidate;
+        }
+    }
+}
+
+std::optional<Crop> cropNamed(const QString& word) {
+    static const std::pair<const char*, Crop> kNames[] = {
+        {"centre", Crop::Centre}, {"top", Crop::Top},     {"bottom", Crop::Bottom},
+        {"left", Crop::Left},     {"right", Crop::Right},
+    };
+    for (const auto& [text, crop] : kNames) {
+        if (word == QLatin1String(text)) {
+            return crop;
+        }
+    }
+    return std::nullopt;
+}
+
+QImage squareOf(const QImage& picture, Crop crop) {
+    const int side = std::min(picture.width(), picture.height());
+    int x = (picture.width() - side) / 2;
+    int y = (picture.height() - side) / 2;
+    if (crop == Crop::Top) {
+        y = 0;
+    } else if (crop == Crop::Bottom) {
+        y = picture.height() - side;
+    } else if (crop == Crop::Left) {
+        x = 0;
+    } else if (crop == Crop::Right) {
+        x = picture.width() - side;
+    }
+    return picture.copy(x, y, side, side);
+}
 
 std::optional<QString> validateName(const QString& name) {
     if (name.isEmpty()) {
@@ -162,6 +283,17 @@ PictureRead readPicture(const QString& path) {
                                      .arg(declared.height())
                                      .arg(kMaxPicturePixels / 1'000'000))};
     }
+    // Decoding a 12-megapixel photo whole costs far more than all the rest of making a set;
+    // decoded at a reduced size with one factor for both sides, it keeps its proportions, so
+    // the square cut from it shows the same part of the picture.
+    if (declared.isValid()) {
+        const int shorter = std::min(declared.width(), declared.height());
+        if (shorter > 2 * kSetSide2x) {
+            const double factor = double(kSetSide2x) / shorter;
+            reader.setScaledSize(QSize(std::max(kSetSide2x, qRound(declared.width() * factor)),
+                                       std::max(kSetSide2x, qRound(declared.height() * factor))));
+        }
+    }
     QImage image;
     if (!reader.read(&image) || image.isNull()) {
         return {{}, cannot.arg(path, reader.errorString().toLower())};
@@ -195,6 +327,45 @@ std::vector<QImage> cutTiles(const QImage& picture) {
         }
     }
     return tiles;
+}
+
+std::optional<QString> alikeTiles(const std::vector<QImage>& tiles) {
+    // Within a few levels of its first pixel everywhere: smoothing and noise leave a plain sky
+    // or wall a little uneven, yet the player sees one colour.
+    auto flat = [](const QImage& tile) {
+        const QImage rgb = tile.convertToFormat(QImage::Format_RGB32);
+        const QRgb first = rgb.pixel(0, 0);
+        for (int y = 0; y < rgb.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+            for (int x = 0; x < rgb.width(); ++x) {
+                if (std::abs(qRed(line[x]) - qRed(first)) > 6 ||
+                    std::abs(qGreen(line[x]) - qGreen(first)) > 6 ||
+                    std::abs(qBlue(line[x]) - qBlue(first)) > 6) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
+    int identical = 0;
+    for (std::size_t i = 0; i < tiles.size(); ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            if (tiles[i] == tiles[j]) {
+                ++identical;
+                break;
+            }
+        }
+    }
+    const auto flatCount = std::count_if(tiles.begin(), tiles.end(), flat);
+    if (identical == 0 && flatCount * 2 <= qsizetype(tiles.size())) {
+        return std::nullopt;
+    }
+    QString why = identical > 0
+                      ? QStringLiteral("%1 of its tiles repeat others exactly").arg(identical)
+                      : QStringLiteral("%1 of its %2 tiles are a single flat colour")
+                            .arg(flatCount)
+                            .arg(tiles.size());
+    return QStringLiteral("%1, so the puzzle will be hard to read").arg(why);
 }
 
 QString pageFileName(const QString& name) {
@@ -240,7 +411,10 @@ QByteArray pageHtml(const QString& name) {
 }
 
 FileOps FileOps::standard() {
-    return {gif::writeGif, renameFile};
+    return {[](const QImage& image, const QString& path) {
+                return gif::writeGif(image, path, gif::Effort::Quick);
+            },
+            renameFile};
 }
 
 int MakeSetResult::exitCode() const {
@@ -321,6 +495,7 @@ MakeSetResult makeSet(const QImage& picture, const QString& name, const QString&
         return failed(*error);
     }
     const std::vector<QImage> tiles = cutTiles(picture);
+    const std::optional<QString> alike = alikeTiles(tiles);
 
     const PictureLibrary game(libraryDir);
     const QString pagesFolder = game.pagesFolder();
@@ -342,18 +517,18 @@ MakeSetResult makeSet(const QImage& picture, const QString& name, const QString&
         return failed(QStringLiteral("cannot write to the picture library %1").arg(pagesFolder));
     }
 
+    std::vector<std::pair<QImage, QString>> jobs;
     for (int k = 1; k <= kTileCount; ++k) {
-        const QString path = fresh + tileFileName(name, k);
-        if (auto error = ops.writeTile(tiles[static_cast<std::size_t>(k - 1)], path)) {
-            return failed(*error);
-        }
-        makeReadableAsUsual(path);
+        jobs.emplace_back(tiles[static_cast<std::size_t>(k - 1)], fresh + tileFileName(name, k));
+    }
+    if (auto error = writeAll(jobs, ops.writeTile)) {
+        return failed(*error);
     }
     const QString page = pageFileName(name);
     if (auto error = writePage(pageHtml(name), fresh + page)) {
         return failed(*error);
     }
-    makeReadableAsUsual(fresh + page);
+    makeReadableAsUsual(fresh + page, currentUmask());
 
     struct Done {
         QString from;
@@ -392,7 +567,7 @@ MakeSetResult makeSet(const QImage& picture, const QString& name, const QString&
         }
     }
     if (!error) {
-        return {};
+        return {MakeSetResult::Outcome::Made, QString(), alike.value_or(QString())};
     }
 
     // Undone in reverse: the new files leave, then the old tiles return, then their page.
@@ -410,6 +585,31 @@ MakeSetResult makeSet(const QImage& picture, const QString& name, const QString&
                                    .arg(work.path()));
     }
     return failed(*error);
+}
+
+MadeFromPicture makeSetFromPicture(const QString& picturePath, const QString& libraryDir,
+                                   const QStringList& listedBeside, Crop crop) {
+    const PictureRead picture = readPicture(picturePath);
+    if (!picture) {
+        return {QString(), picture.error, QString()};
+    }
+    const QString cannot = QStringLiteral("cannot make a picture set from %1: %2");
+    if (auto error = checkPictureSize(picture.image.size())) {
+        return {QString(), cannot.arg(picturePath, *error), QString()};
+    }
+    if (!QDir().mkpath(libraryDir)) {
+        return {
+            QString(),
+            cannot.arg(picturePath, QStringLiteral("cannot create the folder %1").arg(libraryDir)),
+            QString()};
+    }
+    const QString name = freeSetName(validNameFrom(QFileInfo(picturePath).completeBaseName()),
+                                     QStringList{libraryDir} + listedBeside);
+    const MakeSetResult made = makeSet(squareOf(picture.image, crop), name, libraryDir, false);
+    if (!made) {
+        return {QString(), cannot.arg(picturePath, made.message), QString()};
+    }
+    return {name, QString(), made.warning};
 }
 
 }  // namespace slydra::makeset

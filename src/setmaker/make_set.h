@@ -3,9 +3,12 @@
 
 #pragma once
 
+#include "pictures/picture_library.h"
+
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -13,11 +16,13 @@
 
 namespace slydra::makeset {
 
-// The board is 5 x 5 cells of 70 x 70 pixels; a set is a square picture cut to fit it exactly.
+// A set is a square picture cut into 5 x 5 tiles of 70 x 70 pixels, and again into tiles of
+// 140 x 140 for screens of twice the density.
 inline constexpr int kTileSide = 70;
 inline constexpr int kTilesPerSide = 5;
 inline constexpr int kTileCount = kTilesPerSide * kTilesPerSide;
 inline constexpr int kSetSide = kTileSide * kTilesPerSide;
+inline constexpr int kSetSide2x = 2 * kSetSide;
 inline constexpr int kMaxNameLength = 64;
 
 // Pictures that declare more than this are refused before a pixel is decoded: a 100-megapixel
@@ -33,6 +38,16 @@ inline constexpr int kAllocationLimitMiB = 1024;
 // file system and in every locale.
 std::optional<QString> validateName(const QString& name);
 
+// A valid name made from any text, such as a file's base name: every character outside A-Z,
+// a-z, 0-9, '-' and '_' becomes '-', and the result is cut to kMaxNameLength. An empty text
+// gives "picture".
+QString validNameFrom(const QString& baseName);
+
+// The first of NAME, NAME-2, NAME-3, ... (each within kMaxNameLength) that no set uses in any of
+// `libraryDirs` (folders that hold images/): no page lists it and no file of it is present.
+// `name` must be valid.
+QString freeSetName(const QString& name, const QStringList& libraryDirs);
+
 // A decoded picture, or why there is none (a phrase such as "is not a picture Qt can read").
 struct PictureRead {
     QImage image;
@@ -41,8 +56,21 @@ struct PictureRead {
     explicit operator bool() const { return !image.isNull(); }
 };
 
-// Reads a picture file in any format Qt reads, turned upright as its EXIF orientation says.
+// Reads a picture file in any format Qt reads, turned upright as its EXIF orientation says. A
+// picture far larger than a set needs is decoded at a reduced size (JPEG decoders then skip
+// most of their work), its shorter side no smaller than kSetSide2x; it keeps its proportions,
+// so the square cut from it is the same part of the picture.
 PictureRead readPicture(const QString& path);
+
+// Which square of a picture that is not square becomes the set.
+enum class Crop { Centre, Top, Bottom, Left, Right };
+
+// The crop a word names ("centre", "top", "bottom", "left", "right"), or nothing.
+std::optional<Crop> cropNamed(const QString& word);
+
+// The largest square of `picture` that `crop` chooses: Top and Bottom choose along the height of
+// a tall picture, Left and Right along the width of a wide one; any other case is centred.
+QImage squareOf(const QImage& picture, Crop crop);
 
 // Why a picture of this size cannot become a set, or nothing when it can.
 std::optional<QString> checkPictureSize(QSize size);
@@ -51,6 +79,10 @@ std::optional<QString> checkPictureSize(QSize size);
 // cut into its 25 tiles in reading order: tile 1 top left, tile 25 bottom right. The picture
 // must pass checkPictureSize.
 std::vector<QImage> cutTiles(const QImage& picture);
+
+// Why a puzzle of these tiles would be hard to read, or nothing: two or more tiles are identical,
+// or most of them are each a single flat colour.
+std::optional<QString> alikeTiles(const std::vector<QImage>& tiles);
 
 // The page of a set: the whole picture as a 5 x 5 table of its tiles, as a browser shows it.
 QByteArray pageHtml(const QString& name);
@@ -80,6 +112,8 @@ struct MakeSetResult {
 
     Outcome outcome = Outcome::Made;
     QString message;  // one line for the user; empty when made
+    QString
+        warning;  // when made: one line, if its tiles look so alike that it will be hard to play
 
     explicit operator bool() const { return outcome == Outcome::Made; }
     // 0 when made, 2 when refused (a usage error), 1 when failed.
@@ -96,5 +130,23 @@ MakeSetResult checkTarget(const QString& name, const QString& libraryDir, bool f
 // `force`, an existing set of that name is replaced; on any failure the old set is put back.
 MakeSetResult makeSet(const QImage& picture, const QString& name, const QString& libraryDir,
                       bool force, const FileOps& ops = FileOps::standard());
+
+// A set made from a picture file, as a picture dropped on the game's window makes one.
+struct MadeFromPicture {
+    QString name;     // the set's name; empty when nothing was made
+    QString message;  // when nothing was made: one line that names the file and says why
+    QString warning;  // when made, but the player may want to know: tiles that look alike
+
+    explicit operator bool() const { return !name.isEmpty(); }
+};
+
+// Reads the picture at `picturePath`, names the set after the file (validNameFrom, then
+// freeSetName over `libraryDir` and `listedBeside`, the other libraries whose sets the game
+// lists with it) and makes it in `libraryDir`, creating the folders it needs. Never replaces a
+// set. On any failure nothing in the libraries has changed.
+MadeFromPicture makeSetFromPicture(
+    const QString& picturePath,
+    const QString& libraryDir = pictures::PictureLibrary::playerFolder(),
+    const QStringList& listedBeside = {}, Crop crop = Crop::Centre);
 
 }  // namespace slydra::makeset

@@ -129,14 +129,17 @@ QStringList setFiles(const QString& name) {
     return files;
 }
 
-// A writer or a mover that fails on the calls listed, and otherwise does the real thing.
+// A writer that fails on the tiles listed by number, a mover that fails on the calls listed by
+// their order, and otherwise the real thing.
 FileOps failingOps(QList<int> failingWrites, QList<int> failingMoves, int* moveCalls = nullptr) {
     FileOps ops = FileOps::standard();
-    auto writes = std::make_shared<int>(0);
     auto moves = std::make_shared<int>(0);
     const FileOps real = FileOps::standard();
+    // Tiles are written side by side, so a write is known by its tile's number, not by when it
+    // came.
     ops.writeTile = [=](const QImage& image, const QString& path) -> std::optional<QString> {
-        if (failingWrites.contains(++*writes)) {
+        const QRegularExpressionMatch tile = QRegularExpression("_(\\d\\d)\\.gif$").match(path);
+        if (tile.hasMatch() && failingWrites.contains(tile.captured(1).toInt())) {
             return QStringLiteral("injected write failure");
         }
         return real.writeTile(image, path);
@@ -184,6 +187,18 @@ private slots:
     void readsPictures_data();
     void readsPictures();
     void exifOrientationIsApplied();
+    void largePicturesAreDecodedSmallButCutAlike_data();
+    void largePicturesAreDecodedSmallButCutAlike();
+
+    void namesFromFiles_data();
+    void namesFromFiles();
+    void freeNames_data();
+    void freeNames();
+    void crops_data();
+    void crops();
+    void setFromAPictureFile();
+    void setFromAPictureFileRefused_data();
+    void setFromAPictureFileRefused();
 };
 
 void TestMakeSet::tilesMatchTheCentredSquare_data() {
@@ -739,6 +754,253 @@ void TestMakeSet::exifOrientationIsApplied() {
     const slydra::makeset::PictureRead read = slydra::makeset::readPicture(path);
     QVERIFY2(read, qPrintable(read.error));
     QCOMPARE(read.image.size(), QSize(200, 300));
+}
+
+void TestMakeSet::largePicturesAreDecodedSmallButCutAlike_data() {
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<QSize>("size");    // as stored in the file
+    QTest::addColumn<bool>("rotated");  // EXIF says: turn a quarter to stand upright
+    QTest::addColumn<int>("crop");
+    QTest::addColumn<QSize>("decoded");  // upright, as readPicture gives it
+
+    using slydra::makeset::Crop;
+    QTest::newRow("JPEG landscape")
+        << QByteArray("jpg") << QSize(3000, 1600) << false << int(Crop::Centre) << QSize(1313, 700);
+    QTest::newRow("JPEG portrait, upright by EXIF")
+        << QByteArray("jpg") << QSize(3000, 1600) << true << int(Crop::Centre) << QSize(700, 1313);
+    QTest::newRow("JPEG, the left square")
+        << QByteArray("jpg") << QSize(3001, 1500) << false << int(Crop::Left) << QSize(1400, 700);
+    QTest::newRow("PNG, the bottom square")
+        << QByteArray("png") << QSize(1500, 2900) << false << int(Crop::Bottom) << QSize(700, 1353);
+    // Not far larger than a set needs: read whole.
+    QTest::newRow("JPEG twice the set") << QByteArray("jpg") << QSize(1400, 1500) << false
+                                        << int(Crop::Centre) << QSize(1400, 1500);
+}
+
+void TestMakeSet::largePicturesAreDecodedSmallButCutAlike() {
+    QFETCH(QByteArray, format);
+    QFETCH(QSize, size);
+    QFETCH(bool, rotated);
+    QFETCH(int, crop);
+    QFETCH(QSize, decoded);
+    const auto chosen = static_cast<slydra::makeset::Crop>(crop);
+
+    // The picture as the player sees it, margins marked, cropped where `crop` says.
+    const QSize upright = rotated ? size.transposed() : size;
+    QImage seen = photo(upright.width(), upright.height()).convertToFormat(QImage::Format_RGB32);
+    if (chosen != slydra::makeset::Crop::Centre) {
+        // Only the chosen square keeps the picture; the rest becomes margin.
+        const QImage square = slydra::makeset::squareOf(seen, chosen);
+        const QImage centre = slydra::makeset::squareOf(seen, slydra::makeset::Crop::Centre);
+        seen.fill(kMargin);
+        const int side = square.width();
+        const QPoint at = chosen == slydra::makeset::Crop::Left    ? QPoint(0, 0)
+                          : chosen == slydra::makeset::Crop::Right ? QPoint(seen.width() - side, 0)
+                          : chosen == slydra::makeset::Crop::Top   ? QPoint(0, 0)
+                                                                 : QPoint(0, seen.height() - side);
+        QPainter(&seen).drawImage(at, centre);
+    }
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath("big." + format);
+    QImageWriter writer(path, format);
+    if (rotated) {
+        // Stored on its side, as a camera held upright stores it.
+        writer.setTransformation(QImageIOHandler::TransformationRotate90);
+        seen = seen.transformed(QTransform().rotate(-90));
+    }
+    QVERIFY2(writer.write(seen), qPrintable(writer.errorString()));
+    if (rotated) {
+        seen = seen.transformed(QTransform().rotate(90));
+    }
+
+    const slydra::makeset::PictureRead read = slydra::makeset::readPicture(path);
+    QVERIFY2(read, qPrintable(read.error));
+    QCOMPARE(read.image.size(), decoded);
+
+    // The tiles cut from what was read small are those of the whole picture.
+    const std::vector<QImage> fast =
+        slydra::makeset::cutTiles(slydra::makeset::squareOf(read.image, chosen));
+    const std::vector<QImage> whole =
+        slydra::makeset::cutTiles(slydra::makeset::squareOf(seen, chosen));
+    for (std::size_t k = 0; k < fast.size(); ++k) {
+        QVERIFY2(!contains(fast[k], kMargin, 40), qPrintable(QString::number(k + 1)));
+        // JPEG's own losses come on top of the scaling's.
+        QVERIFY2(channelError(fast[k], whole[k]).mean < 3.0, qPrintable(QString::number(k + 1)));
+    }
+}
+
+void TestMakeSet::namesFromFiles_data() {
+    QTest::addColumn<QString>("baseName");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("valid as it is") << "cat_2024-05"
+                                    << "cat_2024-05";
+    QTest::newRow("spaces and dots") << "my cat.v2"
+                                     << "my-cat-v2";
+    QTest::newRow("accents, one dash each") << QString::fromUtf8("Ça été") << "-a--t-";
+    QTest::newRow("outside the BMP, one dash") << QString::fromUtf8("a\U0001F408b") << "a-b";
+    QTest::newRow("a line break") << "a\nb"
+                                  << "a-b";
+    QTest::newRow("cut to 64") << QString(70, 'x') << QString(64, 'x');
+    QTest::newRow("empty") << ""
+                           << "picture";
+}
+
+void TestMakeSet::namesFromFiles() {
+    QFETCH(QString, baseName);
+    QFETCH(QString, name);
+    QCOMPARE(slydra::makeset::validNameFrom(baseName), name);
+    QVERIFY(!slydra::makeset::validateName(name));
+}
+
+void TestMakeSet::freeNames_data() {
+    // "set:N" a set, "page:F" a page, "tile:F" a lone tile, all in the first library; "other:N"
+    // a set in the second.
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("free");
+    const QString long64(64, 'x');
+    QTest::newRow("free") << QStringList() << "cat"
+                          << "cat";
+    QTest::newRow("taken") << QStringList{"set:cat"} << "cat"
+                           << "cat-2";
+    QTest::newRow("taken twice") << QStringList{"set:cat", "set:cat-2"} << "cat"
+                                 << "cat-3";
+    QTest::newRow("a gap is used") << QStringList{"set:cat", "set:cat-3"} << "cat"
+                                   << "cat-2";
+    QTest::newRow("a lone tile takes it") << QStringList{"tile:cat_09.gif"} << "cat"
+                                          << "cat-2";
+    QTest::newRow("a page that plays its tiles") << QStringList{"page:cat.html.html"} << "cat"
+                                                 << "cat-2";
+    QTest::newRow("in the other library") << QStringList{"other:cat"} << "cat"
+                                          << "cat-2";
+    QTest::newRow("other case is free") << QStringList{"set:Cat"} << "cat"
+                                        << "cat";
+    QTest::newRow("within 64") << QStringList{"set:" + long64} << long64 << QString(62, 'x') + "-2";
+    QTest::newRow("within 64, tenth") << [&] {
+        QStringList sets{"set:" + long64};
+        for (int n = 2; n <= 9; ++n) {
+            sets << "set:" + QString(62, 'x') + QStringLiteral("-%1").arg(n);
+        }
+        return sets;
+    }() << long64 << QString(61, 'x') + "-10";
+}
+
+void TestMakeSet::freeNames() {
+    QFETCH(QStringList, before);
+    QFETCH(QString, name);
+    QFETCH(QString, free);
+    QTemporaryDir first;
+    QTemporaryDir second;
+    QVERIFY(first.isValid() && second.isValid());
+    for (const QString& item : before) {
+        const QString kind = item.section(':', 0, 0);
+        const QString what = item.section(':', 1);
+        const slydra::test::FixtureLibrary fixture(kind == "other" ? second.path() : first.path());
+        if (kind == "page") {
+            fixture.addPage(what);
+        } else if (kind == "tile") {
+            QDir().mkpath(fixture.tilesFolder());
+            QFile tile(fixture.tilesFolder() + "/" + what);
+            QVERIFY(tile.open(QIODevice::WriteOnly));
+        } else {
+            fixture.addPage(what + ".html");
+        }
+    }
+    QCOMPARE(slydra::makeset::freeSetName(name, {first.path(), second.path()}), free);
+}
+
+void TestMakeSet::crops_data() {
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QPoint>("corner");  // of the square, in the picture
+    QTest::newRow("centre of a wide one") << "centre" << QSize(300, 100) << QPoint(100, 0);
+    QTest::newRow("left") << "left" << QSize(300, 100) << QPoint(0, 0);
+    QTest::newRow("right") << "right" << QSize(300, 100) << QPoint(200, 0);
+    QTest::newRow("top") << "top" << QSize(100, 300) << QPoint(0, 0);
+    QTest::newRow("bottom") << "bottom" << QSize(100, 300) << QPoint(0, 200);
+    // Across the picture's length there is nothing to choose: the square is centred.
+    QTest::newRow("top of a wide one") << "top" << QSize(300, 100) << QPoint(100, 0);
+    QTest::newRow("left of a tall one") << "left" << QSize(100, 301) << QPoint(0, 100);
+}
+
+void TestMakeSet::crops() {
+    QFETCH(QString, word);
+    QFETCH(QSize, size);
+    QFETCH(QPoint, corner);
+    // Every pixel its own colour, so the square's place shows in its first pixel.
+    QImage picture(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            picture.setPixel(x, y, qRgb(x % 256, y % 256, (x / 256) * 16 + y / 256));
+        }
+    }
+    const std::optional<slydra::makeset::Crop> crop = slydra::makeset::cropNamed(word);
+    QVERIFY(crop);
+    const QImage square = slydra::makeset::squareOf(picture, *crop);
+    const int side = std::min(size.width(), size.height());
+    QCOMPARE(square.size(), QSize(side, side));
+    QCOMPARE(square.pixel(0, 0), picture.pixel(corner));
+    QVERIFY(!slydra::makeset::cropNamed("center"));
+}
+
+void TestMakeSet::setFromAPictureFile() {
+    // The player's library does not exist yet; the program's holds a "cat" already, and the
+    // name is not the player's to shadow without asking.
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString player = home.filePath("share/slydra");
+    const QString program = home.filePath("program");
+    slydra::test::FixtureLibrary(program).addSet("cat", 1);
+    const QString path = home.filePath("cat.jpg");
+    QVERIFY(photo(400, 300).convertToFormat(QImage::Format_RGB32).save(path));
+
+    const slydra::makeset::MadeFromPicture first =
+        slydra::makeset::makeSetFromPicture(path, player, {program});
+    QVERIFY2(first, qPrintable(first.message));
+    QCOMPARE(first.name, "cat-2");
+    QVERIFY(first.warning.isEmpty());
+    const slydra::makeset::MadeFromPicture second =
+        slydra::makeset::makeSetFromPicture(path, player, {program});
+    QCOMPARE(second.name, "cat-3");
+    QCOMPARE(PictureLibrary(player).ListPictureSets(), (QStringList{"cat-2.html", "cat-3.html"}));
+    QCOMPARE(loadWithGame(player, "cat-3.html").size(), std::size_t(25));
+    QCOMPARE(PictureLibrary(program).ListPictureSets(), QStringList{"cat.html"});
+}
+
+void TestMakeSet::setFromAPictureFileRefused_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("too small") << "small.png"
+                               << "at least 70 x 70";
+    QTest::newRow("not a picture") << "notes.txt"
+                                   << "format";
+    QTest::newRow("no such file") << "missing.png"
+                                  << "no such file";
+    QTest::newRow("a folder") << "folder.png"
+                              << "not a regular file";
+}
+
+void TestMakeSet::setFromAPictureFileRefused() {
+    QFETCH(QString, file);
+    QFETCH(QString, reason);
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QVERIFY(photo(69, 300).save(home.filePath("small.png")));
+    QFile notes(home.filePath("notes.txt"));
+    QVERIFY(notes.open(QIODevice::WriteOnly) && notes.write("words\n") == 6);
+    notes.close();
+    QVERIFY(QDir(home.path()).mkdir("folder.png"));
+    const QString player = home.filePath("share/slydra");
+
+    const slydra::makeset::MadeFromPicture made =
+        slydra::makeset::makeSetFromPicture(home.filePath(file), player);
+    QVERIFY(!made);
+    QVERIFY(made.name.isEmpty());
+    QVERIFY2(made.message.contains(home.filePath(file)), qPrintable(made.message));
+    QVERIFY2(made.message.contains(reason), qPrintable(made.message));
+    QVERIFY(!made.message.contains('\n'));
+    QVERIFY(!QFileInfo::exists(player));
 }
 
 QTEST_GUILESS_MAIN(TestMakeSet)
