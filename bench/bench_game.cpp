@@ -158,7 +158,8 @@ const QStringList kBoardFont{QStringLiteral("Arial"), QStringLiteral("Liberation
 // The board as the window shows it, painted whole into an image.
 struct Window {
     BenchPlatform platform;
-    app::Frm_Main form{platform, sourceFolder()};
+    // No player's library: the figures are for the shipped sets alone.
+    app::Frm_Main form{platform, sourceFolder(), QString()};
     QImage image{form.Grid1View->size(), QImage::Format_ARGB32_Premultiplied};
 
     void paintBoard(app::GridView& view) { view.render(&image); }

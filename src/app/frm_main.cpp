@@ -21,8 +21,7 @@ constexpr int kTwipsPerPixel = 15;
 // "MS Sans Serif" and "Arial" are not on a Linux desktop: fall back to Liberation Sans, made to
 // Arial's metrics (and Qt to the desktop's own sans serif where even that is missing). Every
 // family named here costs a font look-up at start-up, so the list is short.
-const QStringList kSansSerif{QStringLiteral("MS Sans Serif"),
-                             QStringLiteral("Liberation Sans")};
+const QStringList kSansSerif{QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")};
 const QStringList kArial{QStringLiteral("Arial"), QStringLiteral("Liberation Sans")};
 
 QFont fontOf(const QStringList& families, double points, bool bold = false) {
@@ -79,14 +78,15 @@ void passOver(Step&& step) {
 
 }  // namespace
 
-Frm_Main::Frm_Main(Platform& platform, const QString& programFolder, QWidget* parent)
+Frm_Main::Frm_Main(Platform& platform, const QString& programFolder, const QString& playerFolder,
+                   QWidget* parent)
     : QWidget(parent),
       Grid1(toBgr(QApplication::palette().color(QPalette::Base)),
             toBgr(QApplication::palette().color(QPalette::Text))),
       Grid2(toBgr(QApplication::palette().color(QPalette::Base)),
             toBgr(QApplication::palette().color(QPalette::Text))),
       m_platform(platform),
-      m_library(programFolder),
+      m_library(programFolder, playerFolder),
       m_clock(platform),
       m_board(Grid1, Grid2, ImageList1, m_clock, platform),
       m_choice(m_library, ImageList1, m_board, platform) {
@@ -247,6 +247,15 @@ void Frm_Main::Form_Load() {
     passOver([&] { sizeGrid(Grid2); });
     passOver([&] { Grid2.Move(Grid1.Left(), Grid1.Top(), Grid1.Width(), Grid1.Height()); });
     passOver([&] { m_board.Shuffle(); });
+}
+
+void Frm_Main::relistPictureSets() {
+    const QString chosen = m_chosenIndex >= 0 ? Combo1->itemText(m_chosenIndex) : QString();
+    Combo1->clear();
+    Combo1->addItems(m_library.ListPictureSets());
+    m_chosenIndex =
+        chosen.isEmpty() ? -1 : Combo1->findText(chosen, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    Combo1->setCurrentIndex(m_chosenIndex);
 }
 
 void Frm_Main::Combo1_Click() {

@@ -26,8 +26,10 @@ class Frm_Main : public QWidget {
     Q_OBJECT
 
 public:
-    // `programFolder` is where the picture library is looked for.
-    Frm_Main(Platform& platform, const QString& programFolder, QWidget* parent = nullptr);
+    // `programFolder` is where the program's picture library is looked for, `playerFolder` the
+    // player's own library (which need not exist).
+    Frm_Main(Platform& platform, const QString& programFolder, const QString& playerFolder,
+             QWidget* parent = nullptr);
 
     // The client area the window was designed for, in pixels.
     static constexpr QSize kClientSize{398, 413};
@@ -56,6 +58,9 @@ public:
     const pictures::PictureLibrary& library() const { return m_library; }
 
     void Form_Load();
+    // Fills Combo1 again from both libraries, for a set added while the game runs; the entry of
+    // the set on the board stays chosen.
+    void relistPictureSets();
     void Combo1_Click();
     void Command1_Click();
     void Command2_Click();

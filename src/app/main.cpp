@@ -13,7 +13,8 @@ int main(int argc, char* argv[]) {
     QApplication::setDesktopFileName(QStringLiteral("slydra"));
 
     slydra::app::QtPlatform platform;
-    slydra::app::Frm_Main form(platform, slydra::pictures::PictureLibrary::programFolder());
+    slydra::app::Frm_Main form(platform, slydra::pictures::PictureLibrary::programFolder(),
+                               slydra::pictures::PictureLibrary::playerFolder());
     platform.setDialogParent(&form);
     form.show();
     return QApplication::exec();

@@ -165,30 +165,10 @@ TileRead decodeGif(QByteArray data) {
     return {std::make_shared<const TilePicture>(std::move(image)), QString()};
 }
 
-}  // namespace
-
-PictureLibrary::PictureLibrary(QString programFolder) : m_folder(std::move(programFolder)) {}
-
-QString PictureLibrary::programFolder() {
-    return QFileInfo(QCoreApplication::applicationFilePath()).canonicalPath();
-}
-
-QString PictureLibrary::playerFolder() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-           QStringLiteral("/slydra");
-}
-
-QString PictureLibrary::pagesFolder() const {
-    return m_folder + QStringLiteral("/images/");
-}
-
-QString PictureLibrary::tilesFolder() const {
-    return m_folder + QStringLiteral("/images/images/");
-}
-
-QStringList PictureLibrary::ListPictureSets() const {
+// The page files of one library's pages folder, in the order the folder gives them.
+QStringList listPages(const QString& pagesFolder) {
     // Ask for everything and apply each rule here, so none of them hides in QDir's filter flags.
-    const QDir dir(pagesFolder());
+    const QDir dir(pagesFolder);
     const QFileInfoList entries = dir.entryInfoList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
     QStringList names;
@@ -211,8 +191,58 @@ QStringList PictureLibrary::ListPictureSets() const {
         }
         names.append(name);
     }
-    std::sort(names.begin(), names.end());
     return names;
+}
+
+QString tileName(const QString& tilesFolder, const QString& prefix, int k) {
+    if (k < 1 || k > PictureLibrary::kTileCount) {
+        throw std::out_of_range("a picture set has no tile " + std::to_string(k));
+    }
+    return tilesFolder + prefix + QString::number(k).rightJustified(2, QLatin1Char('0')) +
+           QStringLiteral(".gif");
+}
+
+}  // namespace
+
+PictureLibrary::PictureLibrary(QString programFolder, QString playerFolder)
+    : m_folder(std::move(programFolder)), m_playerFolder(std::move(playerFolder)) {}
+
+QString PictureLibrary::programFolder() {
+    return QFileInfo(QCoreApplication::applicationFilePath()).canonicalPath();
+}
+
+QString PictureLibrary::playerFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/slydra");
+}
+
+QString PictureLibrary::pagesFolder() const {
+    return m_folder + QStringLiteral("/images/");
+}
+
+QString PictureLibrary::tilesFolder() const {
+    return m_folder + QStringLiteral("/images/images/");
+}
+
+QStringList PictureLibrary::ListPictureSets() const {
+    QStringList names = listPages(pagesFolder());
+    if (!m_playerFolder.isEmpty()) {
+        names += listPages(m_playerFolder + QStringLiteral("/images/"));
+    }
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
+}
+
+QString PictureLibrary::tilesFolderFor(const QString& prefix) const {
+    if (!m_playerFolder.isEmpty()) {
+        const QStringList pages = listPages(m_playerFolder + QStringLiteral("/images/"));
+        if (std::any_of(pages.begin(), pages.end(),
+                        [&](const QString& page) { return prefixFor(page) == prefix; })) {
+            return m_playerFolder + QStringLiteral("/images/images/");
+        }
+    }
+    return tilesFolder();
 }
 
 QString PictureLibrary::prefixFor(const QString& entry) {
@@ -222,11 +252,7 @@ QString PictureLibrary::prefixFor(const QString& entry) {
 }
 
 QString PictureLibrary::tileFileName(const QString& prefix, int k) const {
-    if (k < 1 || k > kTileCount) {
-        throw std::out_of_range("a picture set has no tile " + std::to_string(k));
-    }
-    return tilesFolder() + prefix + QString::number(k).rightJustified(2, QLatin1Char('0')) +
-           QStringLiteral(".gif");
+    return tileName(tilesFolderFor(prefix), prefix, k);
 }
 
 TileRead PictureLibrary::readTile(const QString& path) const {
@@ -275,8 +301,9 @@ void PictureLibrary::LoadTileSet(board::ImageList& list, const QString& prefix,
         (void)loadWholeSet(list, prefix);
         return;
     }
+    const QString folder = tilesFolderFor(prefix);
     for (int k = 1; k <= kTileCount; ++k) {
-        TileRead tile = readTile(tileFileName(prefix, k));
+        TileRead tile = readTile(tileName(folder, prefix, k));
         // A position past the end can only come from earlier skips into a list too short to
         // fill the gap; that tile is passed over like an unreadable one rather than stopping
         // the start-up.
@@ -290,8 +317,9 @@ std::optional<SetLoadFailure> PictureLibrary::loadWholeSet(board::ImageList& lis
                                                            const QString& prefix) const {
     std::vector<std::shared_ptr<const TilePicture>> tiles;
     tiles.reserve(kTileCount);
+    const QString folder = tilesFolderFor(prefix);
     for (int k = 1; k <= kTileCount; ++k) {
-        const QString path = tileFileName(prefix, k);
+        const QString path = tileName(folder, prefix, k);
         TileRead tile = readTile(path);
         if (!tile) {
             return SetLoadFailure{k, QFileInfo(path).fileName(), tile.reason};

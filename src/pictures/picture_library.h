@@ -30,9 +30,11 @@ struct SetLoadFailure {
     QString reason;    // as in TileRead::reason
 };
 
-// The picture sets that ship beside the program. Each set has a page file in <folder>/images/
-// whose name gives the set's prefix, and 25 GIF tiles <prefix>01.gif to <prefix>25.gif in
-// <folder>/images/images/.
+// The picture sets the game can play: those that ship beside the program and, where one is
+// given, those in the player's own library. Each library has a page file per set in
+// <folder>/images/ whose name gives the set's prefix, and 25 GIF tiles <prefix>01.gif to
+// <prefix>25.gif in <folder>/images/images/. Where both libraries hold a set of the same prefix,
+// the player's is the one played.
 class PictureLibrary {
 public:
     static constexpr int kTileCount = 25;
@@ -41,7 +43,8 @@ public:
     // Pictures that declare a larger side are refused before any pixel memory is claimed.
     static constexpr int kMaxTileSide = 4096;
 
-    explicit PictureLibrary(QString programFolder);
+    // `playerFolder` may be empty, missing or unusable: then only the program's sets are played.
+    explicit PictureLibrary(QString programFolder, QString playerFolder = QString());
 
     // The folder of the running executable with symlinks resolved, so a program started through
     // a link still finds the pictures beside the real file. Needs a QCoreApplication.
@@ -50,20 +53,26 @@ public:
     // out like the program's. It may not exist.
     static QString playerFolder();
 
+    // The program's library; pagesFolder() and tilesFolder() are its folders.
     const QString& folder() const { return m_folder; }
+    const QString& playerLibraryFolder() const { return m_playerFolder; }
     QString pagesFolder() const;
     QString tilesFolder() const;
 
-    // The names of the page files, one per picture set, sorted so the list never changes order
-    // between runs. A missing or unreadable folder lists nothing.
+    // The names of the page files of both libraries, one entry per name, sorted so the list
+    // never changes order between runs. A missing or unreadable folder lists nothing.
     QStringList ListPictureSets() const;
+
+    // The folder the tiles of the set with this prefix are read from: the player's library when
+    // it lists a page of that prefix, the program's otherwise.
+    QString tilesFolderFor(const QString& prefix) const;
 
     // The tile prefix of a page: every ".html" removed, then "_" appended ("bird.html" gives
     // "bird_"; "x.htm" keeps its extension and gives "x.htm_").
     static QString prefixFor(const QString& entry);
 
-    // The full path of tile k (1 to 25) of the set with this prefix. Throws std::out_of_range for
-    // any other k.
+    // The full path of tile k (1 to 25) of the set with this prefix, in the library that set is
+    // played from. Throws std::out_of_range for any other k.
     QString tileFileName(const QString& prefix, int k) const;
 
     // Reads one tile without ever blocking or claiming unbounded memory: anything but a regular
@@ -86,6 +95,7 @@ public:
 
 private:
     QString m_folder;
+    QString m_playerFolder;
 };
 
 }  // namespace slydra::pictures

@@ -9,10 +9,13 @@
 #include "support/recording_platform.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
+#include <tuple>
 
 #include <unistd.h>
 
@@ -40,8 +43,10 @@ std::pair<int, int> fixtureTile(board::PictureRef picture, int sets = 4) {
     return {0, 0};
 }
 
+// The player's library is named by each test, never found in the home of whoever runs it.
 struct Window {
-    explicit Window(const QString& folder) : form(std::make_unique<Frm_Main>(platform, folder)) {}
+    explicit Window(const QString& folder, const QString& playerFolder = QString())
+        : form(std::make_unique<Frm_Main>(platform, folder, playerFolder)) {}
     test::RecordingPlatform platform;
     std::unique_ptr<Frm_Main> form;
     Frm_Main* operator->() { return form.get(); }
@@ -57,22 +62,34 @@ private slots:
         using pictures::test::Bad;
         QTest::addColumn<Bad>("kind");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("missing") << Bad::Missing << "is missing";
-        QTest::newRow("directory") << Bad::Directory << "is not a regular file";
-        QTest::newRow("FIFO") << Bad::Fifo << "is not a regular file";
-        QTest::newRow("dangling symlink") << Bad::DanglingLink << "is missing";
-        QTest::newRow("no read permission") << Bad::NoReadPermission << "permission denied";
-        QTest::newRow("zero bytes") << Bad::Empty << "is empty";
-        QTest::newRow("truncated") << Bad::CutShortInData << "cut short";
-        QTest::newRow("corrupted") << Bad::CorruptData << "not a readable GIF picture";
-        QTest::newRow("PNG under a .gif name") << Bad::PngUnderGifName << "not a readable GIF";
-        QTest::newRow("enormous declared size") << Bad::FrameTooLarge << "larger than";
-        QTest::newRow("very large file") << Bad::HugeSparseFile << "larger than 16 MiB";
+        QTest::addColumn<bool>("inPlayersLibrary");
+        const std::tuple<const char*, Bad, const char*> cases[] = {
+            {"missing", Bad::Missing, "is missing"},
+            {"directory", Bad::Directory, "is not a regular file"},
+            {"FIFO", Bad::Fifo, "is not a regular file"},
+            {"dangling symlink", Bad::DanglingLink, "is missing"},
+            {"no read permission", Bad::NoReadPermission, "permission denied"},
+            {"zero bytes", Bad::Empty, "is empty"},
+            {"truncated", Bad::CutShortInData, "cut short"},
+            {"corrupted", Bad::CorruptData, "not a readable GIF picture"},
+            {"PNG under a .gif name", Bad::PngUnderGifName, "not a readable GIF"},
+            {"enormous declared size", Bad::FrameTooLarge, "larger than"},
+            {"very large file", Bad::HugeSparseFile, "larger than 16 MiB"},
+        };
+        // In the player's library the broken sets stand in front of good ones of the same
+        // names in the program's, which must not be played instead.
+        for (const bool players : {false, true}) {
+            for (const auto& [name, kind, reason] : cases) {
+                QTest::addRow("%s: %s", players ? "player's" : "program's", name)
+                    << kind << QString::fromLatin1(reason) << players;
+            }
+        }
     }
     void aBrokenLibraryNeverStopsTheGame() {
         using pictures::test::Bad;
         QFETCH(Bad, kind);
         QFETCH(QString, reason);
+        QFETCH(bool, inPlayersLibrary);
         if (kind == Bad::NoReadPermission && ::geteuid() == 0) {
             QSKIP("root reads a file whatever its permission bits say");
         }
@@ -84,9 +101,14 @@ private slots:
         QVERIFY(pictures::test::stageBadTile(kind, lib, lib.tilePath(QStringLiteral("bird_"), 7)));
         QVERIFY(
             pictures::test::stageBadTile(kind, lib, lib.tilePath(QStringLiteral("bad set_"), 7)));
+        pictures::test::LibraryFixture good;
+        QVERIFY(good.writePage(QStringLiteral("bird.html")) &&
+                good.writeSet(QStringLiteral("bird_"), 3));
+        QVERIFY(good.writePage(QStringLiteral("bad set.html")) &&
+                good.writeSet(QStringLiteral("bad set_"), 3));
 
         // Start-up passes over the broken bird tile in silence and deals.
-        Window w(lib.folder());
+        Window w = inPlayersLibrary ? Window(good.folder(), lib.folder()) : Window(lib.folder());
         QVERIFY(w.platform.messages.isEmpty());
         QCOMPARE(w->ImageList1.ListImages.Count(), 25 + 24);
         QCOMPARE(w->ImageList1.ListImages(7).Picture->width(), 70);
@@ -114,6 +136,118 @@ private slots:
         QCOMPARE(w.platform.messages.size(), 2);
         QVERIFY(w->pictureChoice().PicSetName.isEmpty());
         QVERIFY(w->Grid1.sameCells(before));
+    }
+
+    void bothLibrariesFeedTheWindow_data() {
+        using pictures::test::PlayerLibrary;
+        QTest::addColumn<QStringList>("programSets");
+        QTest::addColumn<PlayerLibrary>("player");
+        QTest::addColumn<QStringList>("playerSets");
+        // Each entry of the list with the set it deals: 1 the program's, 2 the player's.
+        QTest::addColumn<QStringList>("expected");
+        // The set start-up deals; 0 for the built-in pictures.
+        QTest::addColumn<int>("startupSet");
+
+        const QStringList birdAndElephant{"bird", "elephant"};
+        QTest::newRow("program only") << birdAndElephant << PlayerLibrary::Missing << QStringList{}
+                                      << QStringList{"bird.html 1", "elephant.html 1"} << 1;
+        QTest::newRow("player only")
+            << QStringList{} << PlayerLibrary::Usable << QStringList{"bird", "cat"}
+            << QStringList{"bird.html 2", "cat.html 2"} << 2;
+        QTest::newRow("both, the player's bird played")
+            << birdAndElephant << PlayerLibrary::Usable << QStringList{"bird", "ant"}
+            << QStringList{"ant.html 2", "bird.html 2", "elephant.html 1"} << 2;
+        QTest::newRow("both, no bird of the player's")
+            << birdAndElephant << PlayerLibrary::Usable << QStringList{"cat"}
+            << QStringList{"bird.html 1", "cat.html 2", "elephant.html 1"} << 1;
+        QTest::newRow("player's bird, no library bird")
+            << QStringList{"elephant"} << PlayerLibrary::Usable << QStringList{"bird"}
+            << QStringList{"bird.html 2", "elephant.html 1"} << 2;
+        const std::pair<const char*, PlayerLibrary> broken[] = {
+            {"missing", PlayerLibrary::Missing},
+            {"an empty folder", PlayerLibrary::EmptyFolder},
+            {"a file", PlayerLibrary::File},
+            {"unreadable", PlayerLibrary::Unreadable},
+            {"a dangling link", PlayerLibrary::DanglingLink},
+        };
+        for (const auto& [name, kind] : broken) {
+            QTest::addRow("player's library %s", name)
+                << birdAndElephant << kind << QStringList{"bird", "cat"}
+                << QStringList{"bird.html 1", "elephant.html 1"} << 1;
+        }
+        QTest::newRow("neither") << QStringList{} << PlayerLibrary::EmptyFolder << QStringList{}
+                                 << QStringList{} << 0;
+    }
+    void bothLibrariesFeedTheWindow() {
+        using pictures::test::PlayerLibrary;
+        QFETCH(QStringList, programSets);
+        QFETCH(PlayerLibrary, player);
+        QFETCH(QStringList, playerSets);
+        QFETCH(QStringList, expected);
+        QFETCH(int, startupSet);
+        if (player == PlayerLibrary::Unreadable && ::geteuid() == 0) {
+            QSKIP("root reads a folder whatever its permission bits say");
+        }
+        QTemporaryDir dir;
+        const QString programFolder = dir.filePath(QStringLiteral("program"));
+        const QString playerFolder = dir.filePath(QStringLiteral("data/slydra"));
+        for (const QString& name : programSets) {
+            FixtureLibrary(programFolder).addSet(name, 1);
+        }
+        if (player == PlayerLibrary::Usable || player == PlayerLibrary::Unreadable) {
+            for (const QString& name : playerSets) {
+                FixtureLibrary(playerFolder).addSet(name, 2);
+            }
+        }
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("data"))));
+        QVERIFY(pictures::test::stagePlayerLibrary(player, playerFolder));
+        const auto restore =
+            qScopeGuard([&] { pictures::test::unstagePlayerLibrary(playerFolder); });
+
+        Window w(programFolder, playerFolder);
+        const auto shownSet = [&] { return fixtureTile(w->Grid2.cell(0, 0).picture).first; };
+        QCOMPARE(shownSet(), startupSet);
+        QCOMPARE(w->Combo1->currentText(), startupSet ? QStringLiteral("bird.html") : QString());
+        QStringList listed;
+        for (int i = 0; i < w->Combo1->count(); ++i) {
+            w->Combo1->setCurrentIndex(i);
+            w->Combo1_Click();
+            listed << w->Combo1->itemText(i) + u' ' + QString::number(shownSet());
+        }
+        QCOMPARE(listed, expected);
+        QVERIFY(w.platform.messages.isEmpty());
+        // "Change Pic" finds the bird where the list does.
+        if (startupSet) {
+            w->Command4_Click();
+            QCOMPARE(w->pictureChoice().PicSetName, QStringLiteral("bird_"));
+            QCOMPARE(shownSet(), startupSet);
+            QVERIFY(w.platform.messages.isEmpty());
+        }
+    }
+
+    void relistingAddsANewSetAndKeepsTheChoice() {
+        QTemporaryDir dir;
+        const QString playerFolder = dir.filePath(QStringLiteral("player"));
+        FixtureLibrary(dir.path()).addSet(QStringLiteral("bird"), 1);
+        FixtureLibrary(dir.path()).addSet(QStringLiteral("elephant"), 1);
+        Window w(dir.path(), playerFolder);
+        w->Combo1->setCurrentIndex(1);
+        w->Combo1_Click();
+        const board::Grid before = w->Grid1;
+
+        FixtureLibrary(playerFolder).addSet(QStringLiteral("ant"), 2);
+        w->relistPictureSets();
+        QCOMPARE(w->Combo1->count(), 3);
+        QCOMPARE(w->Combo1->itemText(0), QStringLiteral("ant.html"));
+        QCOMPARE(w->Combo1->currentText(), QStringLiteral("elephant.html"));
+        QVERIFY(w->Grid1.sameCells(before));
+
+        // A set that then fails to load gives the choice back to the entry on the board.
+        QVERIFY(QFile::remove(playerFolder + QStringLiteral("/images/images/ant_03.gif")));
+        w->Combo1->setCurrentIndex(0);
+        w->Combo1_Click();
+        QCOMPARE(w.platform.messages.size(), 1);
+        QCOMPARE(w->Combo1->currentText(), QStringLiteral("elephant.html"));
     }
 
     void controlsStandWhereTheWindowPlacesThem_data() {

@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <memory>
@@ -131,6 +132,34 @@ static QByteArray withWords(QByteArray gif, int offsetA, int offsetB, int value)
 static bool sparseFile(const QString& path, qint64 size) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.resize(size);
+}
+
+bool stagePlayerLibrary(PlayerLibrary kind, const QString& path) {
+    switch (kind) {
+        case PlayerLibrary::Usable:
+            return QDir().mkpath(path + QStringLiteral("/images/images"));
+        case PlayerLibrary::Missing:
+            return !QFileInfo::exists(path);
+        case PlayerLibrary::EmptyFolder:
+            return QDir().mkpath(path);
+        case PlayerLibrary::File: {
+            QFile file(path);
+            return file.open(QIODevice::WriteOnly) && file.write("not a folder\n") > 0;
+        }
+        case PlayerLibrary::Unreadable:
+            return QDir().mkpath(path + QStringLiteral("/images/images")) &&
+                   QFile::setPermissions(path, QFileDevice::WriteOwner);
+        case PlayerLibrary::DanglingLink:
+            return QFile::link(path + QStringLiteral("-gone"), path);
+    }
+    return false;
+}
+
+void unstagePlayerLibrary(const QString& path) {
+    if (QFileInfo(path).isDir()) {
+        QFile::setPermissions(
+            path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
 }
 
 bool stageBadTile(Bad kind, const LibraryFixture& fixture, const QString& path) {

@@ -35,6 +35,23 @@ private:
     QTemporaryDir m_dir;
 };
 
+// What stands where the player's library is looked for. Only Usable is a library; each other
+// kind must leave the game exactly as if there were none.
+enum class PlayerLibrary {
+    Usable,        // a folder laid out like the program's
+    Missing,       // nothing there
+    EmptyFolder,   // a folder with nothing in it
+    File,          // a file where the folder should be
+    Unreadable,    // a library's folder that its owner may not read
+    DanglingLink,  // a link to nothing
+};
+
+// Makes `path` the given kind of player's library. Usable and Unreadable take the folder as the
+// test filled it (making it if it is not there yet).
+bool stagePlayerLibrary(PlayerLibrary kind, const QString& path);
+// Gives an Unreadable folder back its permissions so that it can be removed.
+void unstagePlayerLibrary(const QString& path);
+
 // The kinds of broken tile file a library can hold.
 enum class Bad {
     Missing,
@@ -86,3 +103,4 @@ QString layout(const board::ImageList& list);
 }  // namespace slydra::pictures::test
 
 Q_DECLARE_METATYPE(slydra::pictures::test::Bad)
+Q_DECLARE_METATYPE(slydra::pictures::test::PlayerLibrary)

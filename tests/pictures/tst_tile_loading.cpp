@@ -39,6 +39,8 @@ private slots:
     void tileIsTakenAsItIs();
     void listedPageLoadsItsSet_data();
     void listedPageLoadsItsSet();
+    void setsComeFromBothLibraries_data();
+    void setsComeFromBothLibraries();
     void failureMessageNamesSetTileAndReason();
     void tilesFromOurGifWriterLoad();
 };
@@ -247,6 +249,115 @@ void TestTileLoading::listedPageLoadsItsSet() {
     QVERIFY2(!failure,
              qPrintable(failure ? failure->fileName + u' ' + failure->reason : QString()));
     QCOMPARE(layout(list), QStringLiteral("a1-25"));
+}
+
+void TestTileLoading::setsComeFromBothLibraries_data() {
+    QTest::addColumn<QStringList>("programPages");
+    QTest::addColumn<PlayerLibrary>("player");
+    QTest::addColumn<QStringList>("playerPages");
+    // Each listed entry with the library its tiles come from: "a" the program's, "b" the
+    // player's.
+    QTest::addColumn<QStringList>("expected");
+
+    const QStringList none;
+    const QStringList birdAndElephant{"bird.html", "elephant.html"};
+    QTest::newRow("program only") << birdAndElephant << PlayerLibrary::Missing << none
+                                  << QStringList{"bird.html a", "elephant.html a"};
+    QTest::newRow("player only") << none << PlayerLibrary::Usable
+                                 << QStringList{"cat.html", "bird.html"}
+                                 << QStringList{"bird.html b", "cat.html b"};
+    QTest::newRow("both, sorted together")
+        << birdAndElephant << PlayerLibrary::Usable << QStringList{"cat.html", "ant.htm"}
+        << QStringList{"ant.htm b", "bird.html a", "cat.html b", "elephant.html a"};
+    QTest::newRow("both hold bird: one entry, the player's set")
+        << birdAndElephant << PlayerLibrary::Usable << QStringList{"bird.html"}
+        << QStringList{"bird.html b", "elephant.html a"};
+    // The tiles are found by prefix, so a page of the same prefix is the same set.
+    QTest::newRow("player's page of the same prefix")
+        << QStringList{"bird.html"} << PlayerLibrary::Usable << QStringList{"bird.html.html"}
+        << QStringList{"bird.html b", "bird.html.html b"};
+    QTest::newRow("player's folder named like a page")
+        << QStringList{"bird.html"} << PlayerLibrary::Usable << QStringList{"bird.html/"}
+        << QStringList{"bird.html a"};
+    QTest::newRow("player's tiles without a page")
+        << QStringList{"bird.html"} << PlayerLibrary::Usable << none << QStringList{"bird.html a"};
+    const std::pair<const char*, PlayerLibrary> broken[] = {
+        {"missing", PlayerLibrary::Missing},
+        {"an empty folder", PlayerLibrary::EmptyFolder},
+        {"a file", PlayerLibrary::File},
+        {"unreadable", PlayerLibrary::Unreadable},
+        {"a dangling link", PlayerLibrary::DanglingLink},
+    };
+    for (const auto& [name, kind] : broken) {
+        QTest::addRow("player's library %s", name)
+            << birdAndElephant << kind << QStringList{"bird.html", "cat.html"}
+            << QStringList{"bird.html a", "elephant.html a"};
+    }
+}
+
+void TestTileLoading::setsComeFromBothLibraries() {
+    QFETCH(QStringList, programPages);
+    QFETCH(PlayerLibrary, player);
+    QFETCH(QStringList, playerPages);
+    QFETCH(QStringList, expected);
+    if (player == PlayerLibrary::Unreadable && ::geteuid() == 0) {
+        QSKIP("root reads a folder whatever its permission bits say");
+    }
+    const LibraryFixture program;
+    QVERIFY(program.isValid());
+    for (const QString& page : programPages) {
+        QVERIFY(program.writePage(page));
+        QVERIFY(program.writeSet(PictureLibrary::prefixFor(page), 1));
+    }
+    // Pages and tiles are written wherever the player's library is to stand; for the kinds
+    // that are no library, staging then replaces them.
+    const LibraryFixture home;
+    QVERIFY(home.isValid());
+    const QString playerFolder = home.folder() + QStringLiteral("/slydra");
+    if (player == PlayerLibrary::Usable || player == PlayerLibrary::Unreadable) {
+        QVERIFY(QDir().mkpath(playerFolder + QStringLiteral("/images/images")));
+        for (const QString& page : playerPages) {
+            const QString path = playerFolder + QStringLiteral("/images/") + page;
+            if (page.endsWith(QLatin1Char('/'))) {
+                QVERIFY(QDir().mkpath(path));
+            } else {
+                QVERIFY(home.writeFile(path, QByteArrayLiteral("<html></html>\n")));
+            }
+        }
+        // Tiles for bird whatever the pages say: without a page of the player's they are not
+        // played.
+        for (const QString& prefix :
+             {QStringLiteral("bird_"), QStringLiteral("cat_"), QStringLiteral("ant.htm_")}) {
+            for (int k = 1; k <= PictureLibrary::kTileCount; ++k) {
+                QVERIFY(home.writeFile(playerFolder + QStringLiteral("/images/images/") + prefix +
+                                           QString::number(k).rightJustified(2, u'0') +
+                                           QStringLiteral(".gif"),
+                                       solidGif(4, 3, tileColour(2, k))));
+            }
+        }
+    }
+    QVERIFY(stagePlayerLibrary(player, playerFolder));
+    const auto restore = qScopeGuard([&] { unstagePlayerLibrary(playerFolder); });
+    const PictureLibrary library(program.folder(), playerFolder);
+
+    QStringList listed;
+    for (const QString& entry : library.ListPictureSets()) {
+        ImageList list;
+        const std::optional<SetLoadFailure> failure =
+            library.loadWholeSet(list, PictureLibrary::prefixFor(entry));
+        QVERIFY2(!failure, qPrintable(entry + u' ' + (failure ? failure->reason : QString())));
+        listed << entry + u' ' + layout(list).left(1);
+        QCOMPARE(layout(list).mid(1), QStringLiteral("1-25"));
+    }
+    QCOMPARE(listed, expected);
+
+    // Start-up reads the bird tiles from the same library as choosing the bird does.
+    ImageList startup;
+    fillStart(startup, 25);
+    library.LoadTileSet(startup, QStringLiteral("bird_"), true);
+    const QString birdFrom = expected.filter(QStringLiteral("bird.html ")).value(0).right(1);
+    QCOMPARE(layout(startup), birdFrom.isEmpty() ? QStringLiteral("s1-25")
+                                                 : birdFrom + QStringLiteral("1-25 s1-25"));
 }
 
 void TestTileLoading::failureMessageNamesSetTileAndReason() {
