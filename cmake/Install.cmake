@@ -37,7 +37,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/data/slydra.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/data/io.github.slydra.Slydra.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-# Whichever icon sizes have been drawn.
+# Whichever icon sizes have been drawn, and the scalable icon.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/icons/hicolor/
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor
-        FILES_MATCHING PATTERN "slydra.png")
+        FILES_MATCHING PATTERN "slydra.png" PATTERN "slydra.svg")

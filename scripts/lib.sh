@@ -19,7 +19,7 @@ SLYDRA_BUILD_PACKAGES=(
 # What the tests need besides: a real X server, a mouse driver, screenshots, benchmarks, the
 # packaging checks and a second compiler.
 SLYDRA_TEST_PACKAGES=(
-    xvfb xauth xdotool x11-utils imagemagick
+    xvfb xauth xdotool x11-utils imagemagick qt6-svg-dev
     libbenchmark-dev
     desktop-file-utils appstream dpkg-dev file binutils
     clang

@@ -32,7 +32,7 @@ while IFS= read -r path; do
     case ${path#"$root"/} in
         lib/slydra/* | bin/slydra | bin/slydra-makeset) ;;
         share/applications/slydra.desktop | share/metainfo/io.github.slydra.Slydra.metainfo.xml) ;;
-        share/icons/hicolor/*/apps/slydra.png) ;;
+        share/icons/hicolor/*/apps/slydra.png | share/icons/hicolor/scalable/apps/slydra.svg) ;;
         *) fail "unexpected file ${path#"$root"/}" ;;
     esac
 done < <(find "$root" \( -type f -o -type l \))
@@ -60,7 +60,7 @@ while IFS= read -r file; do
 done < <(cd "$source_dir/images" && find . -type f -printf '%P\n')
 while IFS= read -r icon; do
     [ -f "$root/share/icons/hicolor/$icon" ] || fail "icon $icon not installed"
-done < <(cd "$source_dir/data/icons/hicolor" && find . -name slydra.png -printf '%P\n')
+done < <(cd "$source_dir/data/icons/hicolor" && find . -name 'slydra.*' -printf '%P\n')
 [ -f "$root/share/applications/slydra.desktop" ] || fail "desktop file not installed"
 [ -f "$root/share/metainfo/io.github.slydra.Slydra.metainfo.xml" ] || fail "metainfo not installed"
 

@@ -4,9 +4,10 @@
 // slydra-artwork ROOT [--preview DIR]
 //
 // Draws the game's pictures and icon and writes every committed image file
-// under ROOT (the repository): the built-in set and its Qt resource file,
-// the picture library in images/, and the hicolor theme icons. --preview
-// also writes each whole picture as a PNG, for judging the artwork.
+// under ROOT (the repository): the built-in set and the window icon, the
+// picture library in images/, and the hicolor theme icons. Every set comes
+// at two sizes, 70-pixel tiles and 140-pixel "@2x" ones. --preview also
+// writes each whole picture at both sizes as a PNG, for judging the artwork.
 
 #include <cstdio>
 
@@ -18,9 +19,9 @@
 #include <QStringList>
 #include <QTextStream>
 
-#include "setmaker/gif_writer.h"
 #include "icon.h"
 #include "pictures.h"
+#include "setmaker/gif_writer.h"
 
 namespace {
 
@@ -32,6 +33,14 @@ constexpr int kTiles = kGrid * kGrid;
 // The built-in set's last piece is the blank: a smaller plain square.
 constexpr int kBlankSize = 55;
 
+// Each set is written twice: its 70-pixel tiles, and beside them tiles of
+// twice the size for high-density screens, named the way Qt names them.
+struct Resolution {
+    int scale;
+    const char* suffix;
+};
+constexpr Resolution kResolutions[] = {{1, ""}, {2, "@2x"}};
+
 QString two(int n) {
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
@@ -39,7 +48,8 @@ QString two(int n) {
 // Tile n (1-based) in reading order: 1 top-left, 5 top-right, 25 bottom-right.
 QImage tile(const QImage& picture, int n) {
     const int i = n - 1;
-    return picture.copy((i % kGrid) * kTile, (i / kGrid) * kTile, kTile, kTile)
+    const int side = picture.width() / kGrid;
+    return picture.copy((i % kGrid) * side, (i / kGrid) * side, side, side)
         .convertToFormat(QImage::Format_RGB32);
 }
 
@@ -96,49 +106,54 @@ QString htmlPage(const Picture& pic) {
     return out;
 }
 
-bool writeLibrarySet(const QDir& root, const Picture& pic, const QImage& picture) {
+bool writeLibraryTiles(const QDir& root, const Picture& pic, const QImage& picture,
+                       const char* suffix) {
     const QString tilesDir = root.filePath(QStringLiteral("images/images"));
     if (!QDir().mkpath(tilesDir)) {
         return fail(QStringLiteral("cannot create %1").arg(tilesDir));
     }
     for (int n = 1; n <= kTiles; ++n) {
-        const QString path = QDir(tilesDir).filePath(pic.name + '_' + two(n) + ".gif");
+        const QString path =
+            QDir(tilesDir).filePath(pic.name + '_' + two(n) + QLatin1String(suffix) + ".gif");
         if (auto err = slydra::gif::writeGif(tile(picture, n), path)) {
             return fail(*err);
         }
     }
-    return writeText(root.filePath(QStringLiteral("images/%1.html").arg(pic.name)), htmlPage(pic));
+    return true;
 }
 
-bool writeBuiltinSet(const QDir& root, const QImage& picture, const QImage& icon) {
+// The build embeds these files by name (src/app/CMakeLists.txt).
+bool writeBuiltinTiles(const QDir& root, const QImage& picture, const Resolution& res) {
     const QDir dir(root.filePath(QStringLiteral("src/app/builtin")));
     for (int n = 1; n <= kTiles; ++n) {
-        const QString name = QStringLiteral("builtin_%1.png").arg(two(n));
+        const QString name =
+            QStringLiteral("builtin_%1%2.png").arg(two(n), QLatin1String(res.suffix));
         QImage piece;
         if (n < kTiles) {
             piece = tile(picture, n);
         } else {
-            piece = QImage(kBlankSize, kBlankSize, QImage::Format_RGB32);
+            piece = QImage(kBlankSize * res.scale, kBlankSize * res.scale, QImage::Format_RGB32);
             piece.fill(Qt::white);
         }
         if (!savePng(piece, dir.filePath(name))) {
             return false;
         }
     }
-    // The build embeds these files by name (src/app/CMakeLists.txt).
-    return savePng(icon, dir.filePath(QStringLiteral("slydra.png")));
+    return true;
 }
 
-bool writeThemeIcons(const QDir& root, const QImage& icon32) {
+bool writeIcons(const QDir& root) {
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
-        const QImage img = size == 32 ? icon32 : drawIcon(size);
         const QString path =
             root.filePath(QStringLiteral("data/icons/hicolor/%1x%1/apps/slydra.png").arg(size));
-        if (!savePng(img, path)) {
+        if (!savePng(drawIcon(size), path)) {
             return false;
         }
     }
-    return true;
+    return writeText(root.filePath(QStringLiteral("data/icons/hicolor/scalable/apps/slydra.svg")),
+                     iconSvg()) &&
+           savePng(drawIcon16Colours(),
+                   root.filePath(QStringLiteral("src/app/builtin/slydra.png")));
 }
 
 }  // namespace
@@ -163,17 +178,25 @@ int main(int argc, char** argv) {
         return fail(QStringLiteral("no such folder: %1").arg(root.path())), 2;
     }
 
-    const QImage icon = drawIcon16Colours();
-    bool ok = writeThemeIcons(root, icon);
+    bool ok = writeIcons(root);
     for (const Picture& pic : pictures()) {
-        const QImage picture = pic.draw();
-        ok = ok && writeLibrarySet(root, pic, picture);
-        if (ok && pic.name == QLatin1String("bird")) {
-            ok = writeBuiltinSet(root, picture, icon);
+        for (const Resolution& res : kResolutions) {
+            if (!ok) {
+                break;
+            }
+            const QImage picture = pic.draw(kPictureSize * res.scale);
+            ok = writeLibraryTiles(root, pic, picture, res.suffix);
+            if (ok && pic.name == QLatin1String("bird")) {
+                ok = writeBuiltinTiles(root, picture, res);
+            }
+            if (ok && !previewDir.isEmpty()) {
+                ok = savePng(
+                    picture,
+                    QDir(previewDir).filePath(pic.name + QLatin1String(res.suffix) + ".png"));
+            }
         }
-        if (ok && !previewDir.isEmpty()) {
-            ok = savePng(picture, QDir(previewDir).filePath(pic.name + ".png"));
-        }
+        ok = ok && writeText(root.filePath(QStringLiteral("images/%1.html").arg(pic.name)),
+                             htmlPage(pic));
     }
     return ok ? 0 : 1;
 }

@@ -8,6 +8,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 
 #include "paint_kit.h"
 
@@ -17,15 +18,23 @@ namespace {
 
 constexpr double S = kPictureSize;
 
-QImage canvas() {
-    QImage img(kPictureSize, kPictureSize, QImage::Format_ARGB32_Premultiplied);
+QImage canvas(int size) {
+    QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::white);
     return img;
 }
 
-void antialias(QPainter& p) {
+// Every picture is drawn in its own 350-unit square; the painter scales
+// that to the size asked for, so a larger picture is the same drawing with
+// finer detail.
+void begin(QPainter& p, int size) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (size != kPictureSize) {
+        // Left out at the base size, where it would move edges by rounding
+        // alone and churn every committed tile.
+        p.scale(size / S, size / S);
+    }
 }
 
 QPainterPath curve(QPointF a, QPointF c1, QPointF c2, QPointF b) {
@@ -49,25 +58,33 @@ void bark(QPainter& p, const QPainterPath& centre, double w0, double w1) {
     p.drawPath(centre.translated(0, -w1 * 0.2));
 }
 
-void birdBody(QPainter& p) {
-    const QColor line(70, 86, 110);
-    // Tail: a fan of long feathers reaching down-left over the branch.
-    for (int i = 0; i < 4; ++i) {
+const QColor kBirdLine(70, 86, 110);
+
+// The tail hangs down behind the branch: a fan of broad feathers with round
+// tips, drawn before the branch so the bark and leaves lie in front of it.
+void birdTail(QPainter& p) {
+    for (double angle : {154.0, 140.0, 126.0}) {
         p.save();
-        p.translate(150, 222);
-        p.rotate(148 + i * 9);
+        p.translate(150, 224);
+        p.rotate(angle);
         QPainterPath feather;
-        feather.moveTo(0, -7);
-        feather.cubicTo(40, -10, 80, -8, 96, 0);
-        feather.cubicTo(80, 8, 40, 10, 0, 7);
+        feather.moveTo(0, -6);
+        feather.cubicTo(24, -10, 50, -11, 60, -4);
+        feather.cubicTo(66, 0, 66, 4, 60, 7);
+        feather.cubicTo(50, 11, 24, 10, 0, 6);
         feather.closeSubpath();
-        QLinearGradient g(0, 0, 96, 0);
-        g.setColorAt(0, QColor(250, 252, 255));
-        g.setColorAt(1, QColor(205, 214, 230));
-        fillOutlined(p, feather, g, line, 1.3);
+        QLinearGradient g(0, 0, 64, 0);
+        g.setColorAt(0, QColor(246, 249, 255));
+        g.setColorAt(1, QColor(200, 210, 228));
+        fillOutlined(p, feather, g, kBirdLine, 1.3);
+        p.setPen(QPen(kBirdLine, 0.9, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(6, 0), QPointF(54, 1));
         p.restore();
     }
+}
 
+void birdBody(QPainter& p) {
+    const QColor line = kBirdLine;
     // Body.
     QPainterPath body;
     body.moveTo(136, 214);
@@ -135,17 +152,87 @@ void birdBody(QPainter& p) {
     }
 }
 
-QImage drawBird() {
-    QImage img = canvas();
+// A bright star with four long rays and a soft halo.
+void sparkle(QPainter& p, QPointF c, double r) {
+    QRadialGradient halo(c, r * 1.8);
+    halo.setColorAt(0, QColor(255, 250, 220, 130));
+    halo.setColorAt(1, QColor(255, 250, 220, 0));
+    p.setPen(Qt::NoPen);
+    p.setBrush(halo);
+    p.drawEllipse(c, r * 1.8, r * 1.8);
+    QPolygonF star;
+    for (int i = 0; i < 8; ++i) {
+        const double a = i * std::numbers::pi / 4;
+        star << c + QPointF(std::cos(a), std::sin(a)) * ((i % 2 == 0) ? r : r * 0.22);
+    }
+    p.setBrush(QColor(255, 252, 232));
+    p.drawPolygon(star);
+}
+
+// Stars joined by faint lines, as on a star chart.
+void constellation(QPainter& p, const QList<QPointF>& stars) {
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(170, 196, 255, 110), 0.9));
+    p.drawPolyline(QPolygonF(stars));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 250, 226));
+    for (QPointF s : stars) {
+        p.drawEllipse(s, 2.2, 2.2);
+    }
+}
+
+void shootingStar(QPainter& p, QPointF from, QPointF to) {
+    QLinearGradient trail(from, to);
+    trail.setColorAt(0, QColor(255, 255, 255, 0));
+    trail.setColorAt(1, QColor(255, 252, 230, 230));
+    QPainterPath line(from);
+    line.lineTo(to);
+    p.setPen(Qt::NoPen);
+    p.setBrush(trail);
+    p.drawPath(tapered(line, 0.4, 3.2));
+    sparkle(p, to, 4.5);
+}
+
+void firefly(QPainter& p, QPointF c) {
+    QRadialGradient glow(c, 8);
+    glow.setColorAt(0, QColor(230, 255, 140, 210));
+    glow.setColorAt(1, QColor(230, 255, 140, 0));
+    p.setPen(Qt::NoPen);
+    p.setBrush(glow);
+    p.drawEllipse(c, 8, 8);
+    p.setBrush(QColor(250, 255, 210));
+    p.drawEllipse(c, 1.8, 1.8);
+}
+
+// A cluster of berries, each on a short stalk from where it grows.
+void berries(QPainter& p, QPointF stalk, QPointF at) {
+    const QPointF offsets[] = {{0, 0}, {6, 3}, {-3, 6}};
+    p.setPen(QPen(QColor(70, 44, 24), 1.2, Qt::SolidLine, Qt::RoundCap));
+    for (QPointF o : offsets) {
+        p.drawLine(stalk, at + o);
+    }
+    for (QPointF o : offsets) {
+        const QPointF b = at + o;
+        QRadialGradient g(b - QPointF(1.5, 1.5), 5);
+        g.setColorAt(0, QColor(255, 120, 110));
+        g.setColorAt(1, QColor(190, 20, 40));
+        QPainterPath c;
+        c.addEllipse(b, 4.2, 4.2);
+        fillOutlined(p, c, g, QColor(100, 10, 20), 0.9);
+    }
+}
+
+QImage drawBird(int size) {
+    QImage img = canvas(size);
     QPainter p(&img);
-    antialias(p);
+    begin(p, size);
     Dice dice(1);
 
     QRadialGradient sky(QPointF(190, 170), 260);
     sky.setColorAt(0, QColor(34, 70, 140));
     sky.setColorAt(0.6, QColor(18, 40, 96));
     sky.setColorAt(1, QColor(8, 16, 52));
-    p.fillRect(img.rect(), sky);
+    p.fillRect(QRectF(0, 0, S, S), sky);
 
     // Stars: small and sparse so the sky tiles still differ from each other.
     p.setPen(Qt::NoPen);
@@ -156,17 +243,34 @@ QImage drawBird() {
         p.drawEllipse(at, r, r);
     }
 
-    // Crescent moon in the top-left corner.
+    // Crescent moon in the top-left corner, its glow reaching well into the
+    // tiles around it.
     QPainterPath moon;
     moon.addEllipse(QPointF(52, 50), 28, 28);
     QPainterPath bite;
     bite.addEllipse(QPointF(64, 42), 24, 24);
-    QRadialGradient glow(QPointF(52, 50), 60);
-    glow.setColorAt(0, QColor(255, 240, 180, 90));
+    QRadialGradient glow(QPointF(52, 50), 125);
+    glow.setColorAt(0, QColor(255, 240, 180, 120));
+    glow.setColorAt(0.35, QColor(255, 240, 180, 50));
     glow.setColorAt(1, QColor(255, 240, 180, 0));
     p.setBrush(glow);
-    p.drawEllipse(QPointF(52, 50), 60, 60);
+    p.drawEllipse(QPointF(52, 50), 125, 125);
     fillOutlined(p, moon.subtracted(bite), QColor(255, 236, 160), QColor(200, 170, 90), 1.2);
+
+    // The open sky would leave several tiles of plain blue that a player
+    // cannot tell apart; each gets a mark of its own.
+    sparkle(p, QPointF(108, 30), 8);
+    shootingStar(p, QPointF(146, 14), QPointF(198, 44));
+    constellation(p, {QPointF(218, 18), QPointF(246, 12), QPointF(236, 40), QPointF(218, 18)});
+    sparkle(p, QPointF(28, 116), 5);
+    constellation(p, {QPointF(78, 86), QPointF(92, 102), QPointF(106, 90), QPointF(120, 106),
+                      QPointF(134, 92)});
+    sparkle(p, QPointF(172, 98), 6);
+    for (QPointF f : {QPointF(92, 168), QPointF(118, 186), QPointF(106, 150)}) {
+        firefly(p, f);
+    }
+
+    birdTail(p);
 
     // Branches: the main one the bird sits on, one from the top right and
     // one across the bottom so the corner tiles carry detail too.
@@ -182,9 +286,12 @@ QImage drawBird() {
         curve(QPointF(300, 248), QPointF(310, 220), QPointF(330, 200), QPointF(352, 190));
     const QPainterPath twig3 =
         curve(QPointF(300, 60), QPointF(300, 100), QPointF(310, 120), QPointF(318, 140));
+    const QPainterPath hanging =
+        curve(QPointF(160, 266), QPointF(158, 290), QPointF(172, 312), QPointF(190, 330));
     bark(p, twig1, 7, 2);
     bark(p, twig2, 7, 2);
     bark(p, twig3, 6, 2);
+    bark(p, hanging, 6, 2);
     bark(p, mainBranch, 8, 20);
     bark(p, topBranch, 16, 4);
     bark(p, lowBranch, 14, 4);
@@ -201,7 +308,7 @@ QImage drawBird() {
     const Sprig sprigs[] = {{&mainBranch, 0.02, 0.35, 6}, {&mainBranch, 0.72, 0.98, 5},
                             {&topBranch, 0.1, 0.95, 6},   {&lowBranch, 0.05, 0.95, 6},
                             {&twig1, 0.2, 1.0, 4},        {&twig2, 0.2, 1.0, 4},
-                            {&twig3, 0.3, 1.0, 3}};
+                            {&twig3, 0.3, 1.0, 3},        {&hanging, 0.25, 0.9, 3}};
     for (const Sprig& s : sprigs) {
         for (int i = 0; i < s.count; ++i) {
             const double t = s.from + (s.to - s.from) * (i + 0.5) / s.count;
@@ -218,21 +325,10 @@ QImage drawBird() {
     for (QPointF f : flowers) {
         blossom(p, f, 11, QColor(246, 170, 200), QColor(250, 210, 70));
     }
-    const QPointF berries[] = {{318, 146}, {324, 150}, {314, 152}, {290, 340},
-                               {296, 334}, {60, 300},  {66, 306},  {170, 290}};
-    for (QPointF b : berries) {
-        QRadialGradient g(b - QPointF(1.5, 1.5), 5);
-        g.setColorAt(0, QColor(255, 120, 110));
-        g.setColorAt(1, QColor(190, 20, 40));
-        fillOutlined(
-            p,
-            [&] {
-                QPainterPath c;
-                c.addEllipse(b, 4.2, 4.2);
-                return c;
-            }(),
-            g, QColor(100, 10, 20), 0.9);
-    }
+    berries(p, QPointF(318, 140), QPointF(319, 148));
+    berries(p, QPointF(292, 326), QPointF(292, 336));
+    berries(p, QPointF(58, 281), QPointF(60, 298));
+    berries(p, QPointF(190, 330), QPointF(189, 339));
 
     birdBody(p);
     return img;
@@ -253,10 +349,10 @@ void grass(QPainter& p, Dice& dice, int count, double top, double bottom) {
     }
 }
 
-QImage drawElephant() {
-    QImage img = canvas();
+QImage drawElephant(int size) {
+    QImage img = canvas(size);
     QPainter p(&img);
-    antialias(p);
+    begin(p, size);
     Dice dice(2);
 
     p.fillRect(QRectF(0, 0, S, 240), vertical(0, QColor(232, 96, 56), 240, QColor(253, 214, 130)));
@@ -451,10 +547,10 @@ void gull(QPainter& p, QPointF at, double span) {
                      at + QPointF(span / 2, 0)));
 }
 
-QImage drawLighthouse() {
-    QImage img = canvas();
+QImage drawLighthouse(int size) {
+    QImage img = canvas(size);
     QPainter p(&img);
-    antialias(p);
+    begin(p, size);
     Dice dice(3);
 
     p.fillRect(QRectF(0, 0, S, 200), vertical(0, QColor(60, 150, 222), 200, QColor(200, 236, 252)));
@@ -711,10 +807,10 @@ void windmill(QPainter& p, QPointF base, double h) {
     p.drawEllipse(hub, 3.5, 3.5);
 }
 
-QImage drawTulips() {
-    QImage img = canvas();
+QImage drawTulips(int size) {
+    QImage img = canvas(size);
     QPainter p(&img);
-    antialias(p);
+    begin(p, size);
     Dice dice(4);
 
     p.fillRect(QRectF(0, 0, S, 170), vertical(0, QColor(70, 150, 230), 170, QColor(210, 238, 255)));
@@ -744,21 +840,27 @@ QImage drawTulips() {
                              QColor(220, 40, 50),  QColor(250, 210, 40)};
     const QPointF vanish(175, 120);
     const double horizon = 160;
+    auto atY = [&](double x, double y) {
+        const double t = (y - vanish.y()) / (S - vanish.y());
+        return QPointF(vanish.x() + (x - vanish.x()) * t, y);
+    };
+    // The strips fan out so steeply that, to reach the picture's lower
+    // corners at the horizon, they must span far beyond its sides below;
+    // a green ground underneath fills any hairline between them.
+    p.fillRect(QRectF(0, horizon - 2, S, S - horizon + 2), QColor(70, 130, 60));
     const int n = int(std::size(strips));
-    for (int i = 0; i < n; ++i) {
-        const double x0 = -300 + i * (950.0 / n);
-        const double x1 = x0 + 950.0 / n;
-        auto atY = [&](double x, double y) {
-            const double t = (y - vanish.y()) / (S - vanish.y());
-            return QPointF(vanish.x() + (x - vanish.x()) * t, y);
-        };
+    const double width = 950.0 / n;
+    for (int i = -5; i < n + 5; ++i) {
+        const double x0 = -300 + i * width;
+        const double x1 = x0 + width;
+        const QColor& colour = strips[(i + n) % n];
         QPainterPath strip;
         strip.moveTo(atY(x0, horizon));
         strip.lineTo(atY(x1, horizon));
         strip.lineTo(atY(x1, S));
         strip.lineTo(atY(x0, S));
         strip.closeSubpath();
-        fillOutlined(p, strip, vertical(horizon, strips[i].lighter(110), S, strips[i].darker(115)),
+        fillOutlined(p, strip, vertical(horizon, colour.lighter(110), S, colour.darker(115)),
                      QColor(40, 90, 40), 1.4);
     }
     // Trees and a windmill on the horizon.
@@ -841,15 +943,15 @@ void balloon(QPainter& p, QPointF centre, double r, const QColor& a, const QColo
     p.drawPath(env);
 }
 
-QImage drawBalloons() {
-    QImage img = canvas();
+QImage drawBalloons(int size) {
+    QImage img = canvas(size);
     QPainter p(&img);
-    antialias(p);
+    begin(p, size);
     Dice dice(5);
 
     QLinearGradient sky = vertical(0, QColor(40, 110, 200), 300, QColor(255, 214, 160));
     sky.setColorAt(0.6, QColor(150, 190, 236));
-    p.fillRect(img.rect(), sky);
+    p.fillRect(QRectF(0, 0, S, S), sky);
     cloud(p, QPointF(60, 130), 90);
     cloud(p, QPointF(250, 40), 80);
     cloud(p, QPointF(300, 210), 100, QColor(255, 246, 236));
