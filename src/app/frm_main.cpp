@@ -86,7 +86,8 @@ Frm_Main::Frm_Main(Platform& platform, const QString& programFolder, const QStri
       Grid2(toBgr(QApplication::palette().color(QPalette::Base)),
             toBgr(QApplication::palette().color(QPalette::Text))),
       m_platform(platform),
-      m_library(programFolder, playerFolder),
+      // The highest ratio of any screen: the window may be shown on any of them.
+      m_library(programFolder, playerFolder, qGuiApp->devicePixelRatio()),
       m_clock(platform),
       m_board(Grid1, Grid2, ImageList1, m_clock, platform),
       m_choice(m_library, ImageList1, m_board, platform) {
@@ -180,10 +181,12 @@ void Frm_Main::createControls() {
 
 void Frm_Main::loadBuiltInPictures() {
     // The fallback set: 24 pieces of the bird picture and the plain white picture of the blank.
+    const bool sharper = m_library.devicePixelRatio() > 1.0;
     for (int k = 1; k <= 25; ++k) {
-        const QString path =
-            QStringLiteral(":/builtin/builtin_%1.png").arg(k, 2, 10, QLatin1Char('0'));
-        ImageList1.ListImages.Add(k, pictures::TilePicture::decodedOnFirstUse(path));
+        const QString name = QStringLiteral(":/builtin/builtin_%1").arg(k, 2, 10, QLatin1Char('0'));
+        ImageList1.ListImages.Add(k, pictures::TilePicture::decodedOnFirstUse(
+                                         name + QStringLiteral(".png"),
+                                         sharper ? name + QStringLiteral("@2x.png") : QString()));
     }
 }
 

@@ -14,8 +14,8 @@ bool PictureChoice::loadAndDeal(const QString& prefix, const QString& setName) {
     // board, the clock and the pictures in play exactly as they were.
     if (const auto failure = m_library.loadWholeSet(m_imageList1, prefix)) {
         m_platform.setMousePointer(MousePointer::Default);
-        m_platform.showMessage(PictureLibrary::failureMessage(setName, *failure), MessageIcon::Warning,
-                          QStringLiteral("Slydra"));
+        m_platform.showMessage(PictureLibrary::failureMessage(setName, *failure),
+                               MessageIcon::Warning, QStringLiteral("Slydra"));
         return false;
     }
     PicSetName = prefix;

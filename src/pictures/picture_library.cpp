@@ -202,10 +202,18 @@ QString tileName(const QString& tilesFolder, const QString& prefix, int k) {
            QStringLiteral(".gif");
 }
 
+// The high-resolution picture of a tile: "bird_07.gif" gives "bird_07@2x.gif".
+QString sharperName(const QString& tilePath) {
+    QString name = tilePath;
+    return name.insert(name.size() - int(sizeof(".gif") - 1), QStringLiteral("@2x"));
+}
+
 }  // namespace
 
-PictureLibrary::PictureLibrary(QString programFolder, QString playerFolder)
-    : m_folder(std::move(programFolder)), m_playerFolder(std::move(playerFolder)) {}
+PictureLibrary::PictureLibrary(QString programFolder, QString playerFolder, qreal devicePixelRatio)
+    : m_folder(std::move(programFolder)),
+      m_playerFolder(std::move(playerFolder)),
+      m_devicePixelRatio(devicePixelRatio) {}
 
 QString PictureLibrary::programFolder() {
     return QFileInfo(QCoreApplication::applicationFilePath()).canonicalPath();
@@ -295,6 +303,20 @@ TileRead PictureLibrary::readTile(const QString& path) const {
     return decodeGif(std::move(data));
 }
 
+TileRead PictureLibrary::readSetTile(const QString& path) const {
+    TileRead tile = readTile(path);
+    if (!tile || m_devicePixelRatio <= 1.0) {
+        return tile;
+    }
+    const TileRead sharper = readTile(sharperName(path));
+    if (!sharper) {
+        return tile;
+    }
+    QImage image = sharper.picture->image();
+    image.setDevicePixelRatio(2);
+    return {std::make_shared<const TilePicture>(std::move(image)), QString()};
+}
+
 void PictureLibrary::LoadTileSet(board::ImageList& list, const QString& prefix,
                                  bool skipUnreadable) const {
     if (!skipUnreadable) {
@@ -303,7 +325,7 @@ void PictureLibrary::LoadTileSet(board::ImageList& list, const QString& prefix,
     }
     const QString folder = tilesFolderFor(prefix);
     for (int k = 1; k <= kTileCount; ++k) {
-        TileRead tile = readTile(tileName(folder, prefix, k));
+        TileRead tile = readSetTile(tileName(folder, prefix, k));
         // A position past the end can only come from earlier skips into a list too short to
         // fill the gap; that tile is passed over like an unreadable one rather than stopping
         // the start-up.
@@ -320,7 +342,7 @@ std::optional<SetLoadFailure> PictureLibrary::loadWholeSet(board::ImageList& lis
     const QString folder = tilesFolderFor(prefix);
     for (int k = 1; k <= kTileCount; ++k) {
         const QString path = tileName(folder, prefix, k);
-        TileRead tile = readTile(path);
+        TileRead tile = readSetTile(path);
         if (!tile) {
             return SetLoadFailure{k, QFileInfo(path).fileName(), tile.reason};
         }

@@ -44,7 +44,10 @@ public:
     static constexpr int kMaxTileSide = 4096;
 
     // `playerFolder` may be empty, missing or unusable: then only the program's sets are played.
-    explicit PictureLibrary(QString programFolder, QString playerFolder = QString());
+    // Above a `devicePixelRatio` of 1 a set's high-resolution tiles are preferred (see
+    // LoadTileSet).
+    explicit PictureLibrary(QString programFolder, QString playerFolder = QString(),
+                            qreal devicePixelRatio = 1.0);
 
     // The folder of the running executable with symlinks resolved, so a program started through
     // a link still finds the pictures beside the real file. Needs a QCoreApplication.
@@ -56,6 +59,7 @@ public:
     // The program's library; pagesFolder() and tilesFolder() are its folders.
     const QString& folder() const { return m_folder; }
     const QString& playerLibraryFolder() const { return m_playerFolder; }
+    qreal devicePixelRatio() const { return m_devicePixelRatio; }
     QString pagesFolder() const;
     QString tilesFolder() const;
 
@@ -79,6 +83,12 @@ public:
     // file is refused before it is opened, oversized files and pictures before they are read.
     TileRead readTile(const QString& path) const;
 
+    // Where a tile has a high-resolution picture of twice its size beside it, NAME_NN@2x.gif, and
+    // the device pixel ratio is above 1, that picture is loaded in its place; where it is missing
+    // or unreadable the tile itself is, without a word. Whether a tile counts as unreadable is
+    // always judged by the tile itself, so a set loads or fails alike at every ratio. At ratio 1
+    // no high-resolution picture is looked at.
+    //
     // Start-up load. With skipUnreadable on, tile k goes to position k, and a tile that cannot be
     // read (or whose position lies past the end of the list) is passed over silently, so the
     // pictures behind it move up into its place. With it off, the set loads whole or not at all
@@ -94,8 +104,11 @@ public:
     static QString failureMessage(const QString& entry, const SetLoadFailure& failure);
 
 private:
+    TileRead readSetTile(const QString& path) const;
+
     QString m_folder;
     QString m_playerFolder;
+    qreal m_devicePixelRatio;
 };
 
 }  // namespace slydra::pictures

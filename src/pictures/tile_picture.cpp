@@ -7,20 +7,41 @@
 
 namespace slydra::pictures {
 
-TilePicture::TilePicture(QImage image) : m_image(std::move(image)) {}
+QSize logicalSizeOf(const QImage& image) {
+    return image.deviceIndependentSize().toSize();
+}
 
-std::shared_ptr<TilePicture> TilePicture::decodedOnFirstUse(QString path) {
+TilePicture::TilePicture(QImage image, QSize logicalSize)
+    : m_image(std::move(image)),
+      m_logicalSize(logicalSize.isValid() ? logicalSize : logicalSizeOf(m_image)) {}
+
+std::shared_ptr<TilePicture> TilePicture::decodedOnFirstUse(QString path, QString sharperPath) {
     std::shared_ptr<TilePicture> picture(new TilePicture());
     picture->m_pendingPath = std::move(path);
+    picture->m_pendingSharperPath = std::move(sharperPath);
     return picture;
 }
 
 const QImage& TilePicture::image() const {
     if (!m_pendingPath.isEmpty()) {
-        m_image = QImage(m_pendingPath);
+        if (!m_pendingSharperPath.isEmpty()) {
+            m_image = QImage(m_pendingSharperPath);
+            m_image.setDevicePixelRatio(2);
+        }
+        // A sharper picture that is missing or unreadable leaves the ordinary one to be shown.
+        if (m_image.isNull()) {
+            m_image = QImage(m_pendingPath);
+        }
+        m_logicalSize = logicalSizeOf(m_image);
         m_pendingPath.clear();
+        m_pendingSharperPath.clear();
     }
     return m_image;
+}
+
+QSize TilePicture::logicalSize() const {
+    (void)image();
+    return m_logicalSize;
 }
 
 }  // namespace slydra::pictures

@@ -48,6 +48,20 @@ bool LibraryFixture::writeSet(const QString& prefix, int set) const {
     return true;
 }
 
+QString LibraryFixture::sharperTilePath(const QString& prefix, int k) const {
+    return tilesFolder() + prefix + QString::number(k).rightJustified(2, QLatin1Char('0')) +
+           QStringLiteral("@2x.gif");
+}
+
+bool LibraryFixture::writeSharperSet(const QString& prefix, int set) const {
+    for (int k = 1; k <= PictureLibrary::kTileCount; ++k) {
+        if (!writeFile(sharperTilePath(prefix, k), solidGif(8, 6, tileColour(set, k)))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 QRgb tileColour(int set, int k) {
     return qRgb(set * 20, k * 8, 0x55);
 }
@@ -160,6 +174,50 @@ void unstagePlayerLibrary(const QString& path) {
         QFile::setPermissions(
             path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
+}
+
+const char* describe(Bad kind) {
+    switch (kind) {
+        case Bad::Missing:
+            return "missing";
+        case Bad::Directory:
+            return "a directory";
+        case Bad::Fifo:
+            return "a FIFO";
+        case Bad::DanglingLink:
+            return "a dangling link";
+        case Bad::LinkToFifo:
+            return "a link to a FIFO";
+        case Bad::NoReadPermission:
+            return "not readable";
+        case Bad::Empty:
+            return "empty";
+        case Bad::CutShortInData:
+            return "cut short in the data";
+        case Bad::CutShortBeforeTrailer:
+            return "cut short before the trailer";
+        case Bad::HeaderOnly:
+            return "header only";
+        case Bad::CorruptData:
+            return "corrupt data";
+        case Bad::UnknownBlock:
+            return "an unknown block";
+        case Bad::Text:
+            return "text";
+        case Bad::PngUnderGifName:
+            return "a PNG";
+        case Bad::ScreenTooLarge:
+            return "screen too large";
+        case Bad::FrameTooLarge:
+            return "frame too large";
+        case Bad::OneColumnTooWide:
+            return "one column too wide";
+        case Bad::HugeSparseFile:
+            return "a 100 MiB file";
+        case Bad::JustOverSizeCap:
+            return "just over the size cap";
+    }
+    return "?";
 }
 
 bool stageBadTile(Bad kind, const LibraryFixture& fixture, const QString& path) {

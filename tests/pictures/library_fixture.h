@@ -30,6 +30,10 @@ public:
     bool writePage(const QString& name) const;
     // All 25 tiles of a set; each tile's colour says which set and tile it is (see tileColour).
     bool writeSet(const QString& prefix, int set) const;
+    // High-resolution tiles <prefix>NN@2x.gif for a set, twice the size of writeSet's, coloured as
+    // the tiles of set `set`.
+    bool writeSharperSet(const QString& prefix, int set) const;
+    QString sharperTilePath(const QString& prefix, int k) const;
 
 private:
     QTemporaryDir m_dir;
@@ -74,6 +78,30 @@ enum class Bad {
     HugeSparseFile,
     JustOverSizeCap,
 };
+
+inline constexpr Bad kAllBad[] = {
+    Bad::Missing,
+    Bad::Directory,
+    Bad::Fifo,
+    Bad::DanglingLink,
+    Bad::LinkToFifo,
+    Bad::NoReadPermission,
+    Bad::Empty,
+    Bad::CutShortInData,
+    Bad::CutShortBeforeTrailer,
+    Bad::HeaderOnly,
+    Bad::CorruptData,
+    Bad::UnknownBlock,
+    Bad::Text,
+    Bad::PngUnderGifName,
+    Bad::ScreenTooLarge,
+    Bad::FrameTooLarge,
+    Bad::OneColumnTooWide,
+    Bad::HugeSparseFile,
+    Bad::JustOverSizeCap,
+};
+// A few words for a test row.
+const char* describe(Bad kind);
 
 // Replaces the tile at `path` with the given kind of bad input.
 bool stageBadTile(Bad kind, const LibraryFixture& fixture, const QString& path);

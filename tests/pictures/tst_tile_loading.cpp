@@ -13,10 +13,14 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <functional>
 
 using slydra::board::ImageList;
 using slydra::pictures::PictureLibrary;
@@ -41,6 +45,11 @@ private slots:
     void listedPageLoadsItsSet();
     void setsComeFromBothLibraries_data();
     void setsComeFromBothLibraries();
+    void sharperTilesAreTakenTileByTile_data();
+    void sharperTilesAreTakenTileByTile();
+    void atRatioOneNoSharperTileIsOpened();
+    void decodedOnFirstUseTakesTheSharperPicture_data();
+    void decodedOnFirstUseTakesTheSharperPicture();
     void failureMessageNamesSetTileAndReason();
     void tilesFromOurGifWriterLoad();
 };
@@ -358,6 +367,152 @@ void TestTileLoading::setsComeFromBothLibraries() {
     const QString birdFrom = expected.filter(QStringLiteral("bird.html ")).value(0).right(1);
     QCOMPARE(layout(startup), birdFrom.isEmpty() ? QStringLiteral("s1-25")
                                                  : birdFrom + QStringLiteral("1-25 s1-25"));
+}
+
+void TestTileLoading::sharperTilesAreTakenTileByTile_data() {
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<int>("badSharper");  // a Bad staged as sharper tile 7, or -1
+    QTest::addColumn<int>("badTile");     // a Bad staged as tile 7 itself, or -1
+    // "a" are the 70-pixel tiles, "b" the sharper ones, "s" what the list held before.
+    QTest::addColumn<QString>("startup");
+    QTest::addColumn<QString>("chosen");  // empty: the set is refused at tile 7
+
+    QTest::newRow("ratio 1") << 1.0 << -1 << -1 << "a1-25 s1-25"
+                             << "a1-25 s1-25";
+    QTest::newRow("ratio 2") << 2.0 << -1 << -1 << "b1-25 s1-25"
+                             << "b1-25 s1-25";
+    QTest::newRow("ratio 1.5") << 1.5 << -1 << -1 << "b1-25 s1-25"
+                               << "b1-25 s1-25";
+    // The tile itself decides whether the set plays, whatever its sharper picture.
+    QTest::newRow("tile missing, sharper there")
+        << 2.0 << -1 << int(Bad::Missing) << "b1-6 s1 b8-25 s2-25"
+        << "";
+    QTest::newRow("tile corrupt, sharper there")
+        << 2.0 << -1 << int(Bad::CorruptData) << "b1-6 s1 b8-25 s2-25"
+        << "";
+    for (const Bad kind : kAllBad) {
+        if (kind == Bad::NoReadPermission && ::geteuid() == 0) {
+            continue;  // root reads it
+        }
+        QTest::addRow("sharper tile %s", describe(kind))
+            << 2.0 << int(kind) << -1 << "b1-6 a7 b8-25 s1-25"
+            << "b1-6 a7 b8-25 s1-25";
+    }
+}
+
+void TestTileLoading::sharperTilesAreTakenTileByTile() {
+    QFETCH(qreal, ratio);
+    QFETCH(int, badSharper);
+    QFETCH(int, badTile);
+    QFETCH(QString, startup);
+    QFETCH(QString, chosen);
+    const LibraryFixture fixture;
+    QVERIFY(fixture.isValid());
+    const QString prefix = QStringLiteral("bird_");
+    QVERIFY(fixture.writeSet(prefix, 1));
+    QVERIFY(fixture.writeSharperSet(prefix, 2));
+    if (badSharper >= 0) {
+        QVERIFY(stageBadTile(Bad(badSharper), fixture, fixture.sharperTilePath(prefix, 7)));
+    }
+    if (badTile >= 0) {
+        QVERIFY(stageBadTile(Bad(badTile), fixture, fixture.tilePath(prefix, 7)));
+    }
+    const PictureLibrary library(fixture.folder(), QString(), ratio);
+
+    ImageList atStart;
+    fillStart(atStart, 25);
+    library.LoadTileSet(atStart, prefix, true);
+    QCOMPARE(layout(atStart), startup);
+
+    ImageList list;
+    fillStart(list, 25);
+    const std::optional<SetLoadFailure> failure = library.loadWholeSet(list, prefix);
+    if (chosen.isEmpty()) {
+        QVERIFY(failure);
+        QCOMPARE(failure->fileName, QStringLiteral("bird_07.gif"));
+        QCOMPARE(layout(list), QStringLiteral("s1-25"));
+        return;
+    }
+    QVERIFY2(!failure, qPrintable(failure ? failure->reason : QString()));
+    QCOMPARE(layout(list), chosen);
+    // A sharper picture is drawn at its own ratio, the same size as the tile it stands for.
+    for (int k = 1; k <= PictureLibrary::kTileCount; ++k) {
+        const auto* tile = dynamic_cast<const TilePicture*>(list.ListImages(k).Picture);
+        QVERIFY(tile);
+        const bool sharper = layout(list).startsWith(u'b') && !(k == 7 && badSharper >= 0);
+        QCOMPARE(tile->image().devicePixelRatio(), sharper ? 2.0 : 1.0);
+        QCOMPARE(tile->image().size(), sharper ? QSize(8, 6) : QSize(4, 3));
+        QCOMPARE(QSize(tile->width(), tile->height()), QSize(4, 3));
+    }
+}
+
+void TestTileLoading::atRatioOneNoSharperTileIsOpened() {
+    const LibraryFixture fixture;
+    QVERIFY(fixture.isValid());
+    QVERIFY(fixture.writeSet(QStringLiteral("bird_"), 1));
+    QVERIFY(fixture.writeSharperSet(QStringLiteral("bird_"), 2));
+    // Every file opened in the tiles folder, by name, as the kernel reports it.
+    const auto openedWhile = [&](const std::function<void()>& load) {
+        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        const auto close = qScopeGuard([&] { ::close(watch); });
+        ::inotify_add_watch(watch, QFile::encodeName(fixture.tilesFolder()).constData(), IN_OPEN);
+        load();
+        QStringList names;
+        alignas(inotify_event) char buffer[64 * 1024];
+        ssize_t got = 0;
+        while ((got = ::read(watch, buffer, sizeof buffer)) > 0) {
+            for (char* at = buffer; at < buffer + got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                names << QFile::decodeName(event->len ? event->name : "");
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return names;
+    };
+
+    for (const qreal ratio : {1.0, 2.0}) {
+        const PictureLibrary library(fixture.folder(), QString(), ratio);
+        const QStringList opened = openedWhile([&] {
+            ImageList list;
+            library.LoadTileSet(list, QStringLiteral("bird_"), true);
+            (void)library.loadWholeSet(list, QStringLiteral("bird_"));
+        });
+        QVERIFY2(opened.contains(QStringLiteral("bird_25.gif")), qPrintable(opened.join(u' ')));
+        QCOMPARE(opened.filter(QStringLiteral("@2x")).size(), ratio > 1 ? 50 : 0);
+    }
+}
+
+void TestTileLoading::decodedOnFirstUseTakesTheSharperPicture_data() {
+    QTest::addColumn<QString>("sharper");  // "none" asks for no sharper picture
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("not asked for") << "none" << false;
+    QTest::newRow("there") << "good" << true;
+    QTest::newRow("missing") << "missing" << false;
+    QTest::newRow("not a picture") << "text" << false;
+}
+
+void TestTileLoading::decodedOnFirstUseTakesTheSharperPicture() {
+    QFETCH(QString, sharper);
+    QFETCH(bool, taken);
+    QTemporaryDir dir;
+    const QString plain = dir.filePath(QStringLiteral("tile.png"));
+    const QString sharp = dir.filePath(QStringLiteral("tile@2x.png"));
+    QImage image(70, 70, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QVERIFY(image.save(plain));
+    if (sharper == QLatin1String("good")) {
+        QImage big(140, 140, QImage::Format_RGB32);
+        big.fill(Qt::blue);
+        QVERIFY(big.save(sharp));
+    } else if (sharper == QLatin1String("text")) {
+        QFile file(sharp);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("no picture\n") > 0);
+    }
+    const auto picture =
+        TilePicture::decodedOnFirstUse(plain, sharper == QLatin1String("none") ? QString() : sharp);
+    QCOMPARE(QSize(picture->width(), picture->height()), QSize(70, 70));
+    QCOMPARE(picture->image().devicePixelRatio(), taken ? 2.0 : 1.0);
+    QCOMPARE(picture->image().pixelColor(0, 0), taken ? QColor(Qt::blue) : QColor(Qt::red));
 }
 
 void TestTileLoading::failureMessageNamesSetTileAndReason() {
