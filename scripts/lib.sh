@@ -16,13 +16,21 @@ SLYDRA_BUILD_PACKAGES=(
     fonts-liberation
 )
 
+# What building the Debian package needs besides: dpkg-buildflags and dpkg-shlibdeps.
+SLYDRA_PACKAGING_PACKAGES=(
+    dpkg-dev
+)
+
 # What the tests need besides: a real X server, a mouse driver, screenshots, benchmarks, the
-# packaging checks and a second compiler.
+# packaging checks (Debian's package checker, the hardening checker, manual pages, REUSE's
+# licence check) and a second compiler.
 SLYDRA_TEST_PACKAGES=(
     xvfb xauth xdotool x11-utils imagemagick qt6-svg-dev
     libbenchmark-dev
     desktop-file-utils appstream dpkg-dev file binutils
     clang
+    "${SLYDRA_PACKAGING_PACKAGES[@]}"
+    lintian devscripts man-db reuse
 )
 
 # What scripts/bench needs besides: whole-program timings read the X server directly.
@@ -53,10 +61,30 @@ install_missing() {
     fi
 }
 
-# configure_and_build BUILD_DIR [cmake options...]
+# configure_and_build BUILD_DIR [cmake options...]; SLYDRA_JOBS, where set, caps the build's jobs.
 configure_and_build() {
     local dir=$1
     shift
     cmake -S "$SLYDRA_ROOT" -B "$dir" -G Ninja "$@"
-    cmake --build "$dir" --parallel
+    cmake --build "$dir" --parallel ${SLYDRA_JOBS:-}
+}
+
+# build_package BUILD_DIR OUT_DIR: the Debian package, built the way Debian builds its own
+# packages: no build type of CMake's, only the flags dpkg-buildflags gives, with the whole
+# hardening set (fortified functions, stack protector, read-only relocations bound at start,
+# position-independent programs). The package lands in OUT_DIR.
+build_package() {
+    local dir=$1 out=$2
+    local flags
+    # Run in the sources, so that the flags map the source paths in the debugging data to ".".
+    flags=$(cd "$SLYDRA_ROOT" && DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)
+    (
+        # Files and folders in the package are then writable by root alone, whoever builds it.
+        umask 022
+        eval "$flags"
+        configure_and_build "$dir" -DCMAKE_BUILD_TYPE=None -DBUILD_TESTING=OFF \
+            -DCMAKE_CXX_FLAGS="$CPPFLAGS $CXXFLAGS" -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS" \
+            -DSLYDRA_LINK_DIR=games -DSLYDRA_PICTURES_DIR=share/slydra
+        cpack -G DEB -B "$out" --config "$dir/CPackConfig.cmake"
+    )
 }

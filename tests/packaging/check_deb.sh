@@ -2,13 +2,14 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 #!/usr/bin/env bash
-# Builds the Debian package from the build folder, then checks its control fields and contents
-# and starts the game unpacked from it:
-#   check_deb.sh BUILD_DIR PROBE
+# Checks the Debian package that build_deb.sh made: its control fields, its contents and
+# documents, its programs (stripped, hardened), and that the game unpacked from it finds its
+# pictures and starts:
+#   check_deb.sh WORK_DIR PROBE
 set -euo pipefail
 
-build_dir=$1 probe=$2
-for tool in cpack dpkg-deb dpkg-shlibdeps objdump; do
+work=$1 probe=$2
+for tool in dpkg-deb dpkg-buildflags dpkg-parsechangelog readelf hardening-check man ninja; do
     if ! command -v "$tool" >/dev/null; then
         echo "$tool is not installed"
         exit 77
@@ -16,47 +17,126 @@ for tool in cpack dpkg-deb dpkg-shlibdeps objdump; do
 done
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-
-# A package folder of its own, so the build folder is left as it was.
-cpack -G DEB -B "$scratch/out" --config "$build_dir/CPackConfig.cmake" >"$scratch/cpack.log" ||
-    { cat "$scratch/cpack.log"; exit 1; }
-debs=("$scratch"/out/slydra_*.deb)
-deb=${debs[0]}
-echo "built $(basename "$deb")"
-
 source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
+deb=$(package_file "$work")
 
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = slydra ] || fail "package name is $(field Package)"
 [ "$(field Section)" = games ] || fail "section is $(field Section)"
 [ -n "$(field Maintainer)" ] || fail "no maintainer"
-version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build_dir/CPackConfig.cmake")
+version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$work/build/CPackConfig.cmake")
 [ "$(field Version)" = "$version" ] || fail "version $(field Version), project says $version"
 depends=$(field Depends)
 echo "Depends: $depends"
 # Computed from what the programs link: the Qt widgets runtime must be there.
 [[ $depends == *libqt6widgets6* ]] || fail "Depends lacks libqt6widgets6"
+# Loaded by Qt at run time, so only named by hand: the Wayland platform and the image readers.
+recommends=$(field Recommends)
+for plugin in qt6-wayland qt6-image-formats-plugins libqt6svg6; do
+    [[ ", $recommends," == *", $plugin,"* ]] || fail "Recommends lacks $plugin"
+done
+
+# The synopsis stands alone: no article first, and the long description does not repeat it.
+synopsis=$(field Description | head -n1)
+[[ ! $synopsis =~ ^(A|An|The)[[:space:]] ]] || fail "the synopsis starts with an article"
+field Description | sed -n '2p' | grep -qF "$synopsis" && fail "the description repeats its synopsis"
 
 dpkg-deb -c "$deb" >"$scratch/contents"
-for entry in ./usr/lib/slydra/slydra ./usr/lib/slydra/images/bird.html \
-    ./usr/lib/slydra/images/images/bird_01.gif ./usr/share/applications/slydra.desktop \
+for entry in ./usr/lib/slydra/slydra ./usr/lib/slydra/slydra-makeset \
+    ./usr/share/slydra/images/bird.html ./usr/share/slydra/images/images/bird_01.gif \
+    ./usr/share/applications/slydra.desktop \
     ./usr/share/metainfo/io.github.slydra.Slydra.metainfo.xml \
-    ./usr/share/icons/hicolor/48x48/apps/slydra.png; do
+    ./usr/share/icons/hicolor/48x48/apps/slydra.png \
+    ./usr/share/doc/slydra/copyright ./usr/share/doc/slydra/changelog.gz \
+    ./usr/share/man/man6/slydra.6.gz ./usr/share/man/man6/slydra-makeset.6.gz; do
     grep -q " $entry\$" "$scratch/contents" || fail "$entry is not in the package"
 done
-grep -q ' ./usr/bin/slydra -> ../lib/slydra/slydra$' "$scratch/contents" ||
-    fail "usr/bin/slydra is not a link to ../lib/slydra/slydra"
+for link in 'usr/games/slydra -> ../lib/slydra/slydra' \
+    'usr/games/slydra-makeset -> ../lib/slydra/slydra-makeset' \
+    'usr/lib/slydra/images -> ../../share/slydra/images'; do
+    grep -q " ./$link\$" "$scratch/contents" || fail "the package lacks the link $link"
+done
+grep -q ' ./usr/bin/' "$scratch/contents" && fail "a game's programs belong in /usr/games, not /usr/bin"
 
-# Unpacked, the game finds the packaged pictures and starts with the system's libraries.
+# What dpkg-gencontrol would reckon: regular files rounded up to KiB, other entries 1 KiB.
+expected_size=$(awk '$NF == "./" { next }
+    { kib += $1 ~ /^-/ ? int(($3 + 1023) / 1024) : 1 } END { print kib }' "$scratch/contents")
+[ "$(field Installed-Size)" = "$expected_size" ] ||
+    fail "Installed-Size is $(field Installed-Size) KiB, the files take $expected_size KiB"
+
 dpkg-deb -x "$deb" "$scratch/root"
+root=$scratch/root
+doc=$root/usr/share/doc/slydra
+
+# The copyright file is machine-readable, and every licence a stanza names is spelled out.
+head -n1 "$doc/copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "the copyright file does not declare the machine-readable format"
+while read -r licence; do
+    grep -qx "License: $licence" <(awk '/^Files:/ { files = 1 } /^$/ { files = 0 } !files' "$doc/copyright") ||
+        fail "the copyright file names $licence but gives no text for it"
+done < <(awk '/^Files:/ { files = 1 } /^$/ { files = 0 } files && /^License:/ { print $2 }' "$doc/copyright" | sort -u)
+grep -q '/usr/share/common-licenses/GPL-3' "$doc/copyright" ||
+    fail "the copyright file does not point to Debian's copy of the GPL"
+
+# The changelog and the AppStream releases both name the package's version as their latest.
+zcat "$doc/changelog.gz" >"$scratch/changelog"
+changelog_version=$(dpkg-parsechangelog -l "$scratch/changelog" -S Version) ||
+    fail "the changelog does not parse"
+[ "$changelog_version" = "$version" ] ||
+    fail "the changelog's latest entry is $changelog_version, the package is $version"
+release=$(grep -o '<release version="[^"]*"' "$root/usr/share/metainfo/io.github.slydra.Slydra.metainfo.xml" |
+    head -n1 | cut -d'"' -f2)
+[ "$release" = "$version" ] || fail "the AppStream data's latest release is $release, the package is $version"
+
+# Every program has its manual page, and the pages render without a warning.
+for program in "$root"/usr/games/*; do
+    name=$(basename "$program")
+    page=$root/usr/share/man/man6/$name.6.gz
+    if [ ! -f "$page" ]; then
+        fail "$name has no manual page"
+        continue
+    fi
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "the manual page of $name warns: $warnings"
+    zcat "$page" | grep -qE "@[A-Z_]+@" && fail "the manual page of $name has a placeholder left in it"
+done
+
+# Stripped: no symbol table and no debugging data. Hardened: position-independent, stack
+# protector, read-only relocations bound at start-up.
+for program in "$root"/usr/lib/slydra/slydra "$root"/usr/lib/slydra/slydra-makeset; do
+    name=$(basename "$program")
+    sections=$(readelf -S -W "$program")
+    grep -qE '\] \.(symtab|debug_[a-z]+) ' <<<"$sections" && fail "$name is not stripped"
+    # Fortifying is checked on the compile commands below: the programs may call nothing that
+    # it turns into checked calls, and control-flow protection is not among Debian's flags.
+    hardening-check --nofortify --nocfprotection "$program" || fail "$name is not hardened"
+done
+# Every compile and link of the programs carries the flags dpkg-buildflags asks for.
+ninja -C "$work/build" -t commands slydra slydra-makeset >"$scratch/commands"
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+for kind in CPPFLAGS CXXFLAGS LDFLAGS; do
+    if [ "$kind" = LDFLAGS ]; then
+        pattern=' -o (slydra|slydra-makeset) '
+    else
+        pattern=' -c '
+    fi
+    for flag in $(dpkg-buildflags --get "$kind"); do
+        case $flag in -ffile-prefix-map=*) continue ;; esac
+        missing=$(grep -E -- "$pattern" "$scratch/commands" | grep -cvF -- " $flag " || true)
+        [ "$missing" -eq 0 ] || fail "$missing commands lack $flag from $kind"
+    done
+done
+
+# Unpacked, the game finds the packaged pictures through its link and starts with the system's
+# libraries.
+cp "$probe" "$root/usr/lib/slydra/library-probe"
+ln -s ../lib/slydra/library-probe "$root/usr/games/library-probe"
+"$root/usr/games/library-probe" || fail "the packaged picture library does not load"
+rm "$root/usr/games/library-probe"
 # The game decodes its tiles with Qt's own GIF reader; giflib is for the tools that write them.
-if objdump -p "$scratch/root/usr/lib/slydra/slydra" | grep -q 'NEEDED *libgif'; then
+readelf -d "$root/usr/lib/slydra/slydra" | grep -q 'NEEDED.*libgif' &&
     fail "the game links giflib, which it does not need"
-fi
-cp "$probe" "$scratch/root/usr/lib/slydra/library-probe"
-ln -s ../lib/slydra/library-probe "$scratch/root/usr/bin/library-probe"
-"$scratch/root/usr/bin/library-probe" || fail "the packaged picture library does not load"
-expect_keeps_running "$scratch/root/usr/bin/slydra" packaged
+expect_keeps_running "$root/usr/games/slydra" packaged
 
 finish "package"
-echo "the package is complete and its game starts"
+echo "the package is complete, its programs are stripped and hardened, its game starts"

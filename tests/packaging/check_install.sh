@@ -33,6 +33,8 @@ while IFS= read -r path; do
         lib/slydra/* | bin/slydra | bin/slydra-makeset) ;;
         share/applications/slydra.desktop | share/metainfo/io.github.slydra.Slydra.metainfo.xml) ;;
         share/icons/hicolor/*/apps/slydra.png | share/icons/hicolor/scalable/apps/slydra.svg) ;;
+        share/man/man6/slydra.6.gz | share/man/man6/slydra-makeset.6.gz) ;;
+        share/doc/slydra/copyright | share/doc/slydra/changelog.gz) ;;
         *) fail "unexpected file ${path#"$root"/}" ;;
     esac
 done < <(find "$root" \( -type f -o -type l \))
@@ -63,6 +65,11 @@ while IFS= read -r icon; do
 done < <(cd "$source_dir/data/icons/hicolor" && find . -name 'slydra.*' -printf '%P\n')
 [ -f "$root/share/applications/slydra.desktop" ] || fail "desktop file not installed"
 [ -f "$root/share/metainfo/io.github.slydra.Slydra.metainfo.xml" ] || fail "metainfo not installed"
+# man finds the pages below the prefix, as it does for ~/.local and /usr/local.
+for program in "${programs[@]}"; do
+    MANPATH=$root/share/man man -w 6 "$program" >/dev/null 2>&1 ||
+        fail "man does not find the manual page of $program below the prefix"
+done
 
 # What the game finds: the probe asks the picture library the way the game does, from a copy in
 # the program folder started through a link in bin/, like the game itself.

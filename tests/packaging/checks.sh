@@ -30,3 +30,18 @@ finish() {
         exit 1
     fi
 }
+
+# package_file WORK_DIR: the one package build_deb.sh left in WORK_DIR/out. Where it built none
+# because a tool was missing (it skipped), the check skips too.
+package_file() {
+    local debs=("$1"/out/slydra_*.deb)
+    if [ ! -f "${debs[0]}" ]; then
+        echo "no package was built in $1/out" >&2
+        exit 77
+    fi
+    if [ "${#debs[@]}" -ne 1 ]; then
+        echo "expected one package in $1/out, found: ${debs[*]}" >&2
+        exit 1
+    fi
+    echo "${debs[0]}"
+}

@@ -1,0 +1,27 @@
+# SPDX-FileCopyrightText: 2026 The Slydra developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
+#!/usr/bin/env bash
+# Builds the Debian package as scripts/package does, from a build folder of its own, for the
+# package checks that follow:
+#   build_deb.sh SOURCE_DIR WORK_DIR
+# The package lands in WORK_DIR/out, built in WORK_DIR/build, which is kept so that the next
+# run only rebuilds what changed.
+set -euo pipefail
+
+source_dir=$1 work=$2
+# No package left from an earlier run: the checks then skip instead of checking an old one.
+rm -rf "$work/out"
+mkdir -p "$work"
+for tool in cpack dpkg-buildflags dpkg-deb dpkg-shlibdeps; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "$tool is not installed"
+        exit 77
+    fi
+done
+source "$source_dir/scripts/lib.sh"
+
+# Two jobs: ctest runs other tests beside this one, and CI machines may have only two cores.
+SLYDRA_JOBS=2 build_package "$work/build" "$work/out" >"$work/build.log" 2>&1 ||
+    { cat "$work/build.log"; exit 1; }
+ls "$work"/out/slydra_*.deb
