@@ -13,12 +13,17 @@
 #include <QRect>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -110,14 +115,19 @@ std::optional<QString> writePage(const QByteArray& html, const QString& path) {
     return std::nullopt;
 }
 
-// The files of one set, page first: the order in which an old set leaves the library, so the
-// game stops listing it before any of its tiles go.
-QStringList setFiles(const QString& name) {
-    QStringList files{pageFileName(name)};
+// The tiles of one set, the 70-pixel ones and those for screens of twice the density.
+QStringList tileFiles(const QString& name) {
+    QStringList files;
     for (int k = 1; k <= kTileCount; ++k) {
         files.append(tileFileName(name, k));
+        files.append(tileFileName2x(name, k));
     }
     return files;
+}
+
+// All files of one set, page first.
+QStringList setFiles(const QString& name) {
+    return QStringList{pageFileName(name)} + tileFiles(name);
 }
 
 // Quantising the tiles is nearly all of the time a set takes; each tile is independent of the
@@ -311,19 +321,20 @@ std::optional<QString> checkPictureSize(QSize size) {
     return std::nullopt;
 }
 
-std::vector<QImage> cutTiles(const QImage& picture) {
+std::vector<QImage> cutTiles(const QImage& picture, int tileSide) {
     const int side = std::min(picture.width(), picture.height());
     const QRect square((picture.width() - side) / 2, (picture.height() - side) / 2, side, side);
+    const int setSide = tileSide * kTilesPerSide;
     // Flattened before scaling, so the smoothing blends colours the player will see rather than
     // the hidden colours of transparent pixels.
     const QImage board =
         gif::flattenOnWhite(picture.copy(square))
-            .scaled(kSetSide, kSetSide, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            .scaled(setSide, setSide, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     std::vector<QImage> tiles;
     tiles.reserve(kTileCount);
     for (int row = 0; row < kTilesPerSide; ++row) {
         for (int col = 0; col < kTilesPerSide; ++col) {
-            tiles.push_back(board.copy(col * kTileSide, row * kTileSide, kTileSide, kTileSide));
+            tiles.push_back(board.copy(col * tileSide, row * tileSide, tileSide, tileSide));
         }
     }
     return tiles;
@@ -376,6 +387,10 @@ QString tileFileName(const QString& name, int k) {
     return name + QStringLiteral("_%1.gif").arg(k, 2, 10, QLatin1Char('0'));
 }
 
+QString tileFileName2x(const QString& name, int k) {
+    return name + QStringLiteral("_%1@2x.gif").arg(k, 2, 10, QLatin1Char('0'));
+}
+
 QByteArray pageHtml(const QString& name) {
     // validateName keeps the name to characters that need no escaping in HTML or in a URL.
     QString html = QStringLiteral(
@@ -398,11 +413,10 @@ QByteArray pageHtml(const QString& name) {
         for (int col = 0; col < kTilesPerSide; ++col) {
             const int k = row * kTilesPerSide + col + 1;
             html += QStringLiteral(
-                        "<td><img src=\"images/%1\" width=\"%2\" height=\"%2\" alt=\"%3 %4\"></td>")
-                        .arg(tileFileName(name, k))
-                        .arg(kTileSide)
-                        .arg(name)
-                        .arg(k);
+                        "<td><img src=\"images/%1\" srcset=\"images/%2 2x\" "
+                        "width=\"%3\" height=\"%3\" alt=\"%4 %5\"></td>")
+                        .arg(tileFileName(name, k), tileFileName2x(name, k),
+                             QString::number(kTileSide), name, QString::number(k));
         }
         html += QStringLiteral("</tr>\n");
     }
@@ -429,20 +443,197 @@ int MakeSetResult::exitCode() const {
     return 1;
 }
 
-MakeSetResult checkTarget(const QString& name, const QString& libraryDir, bool force) {
-    if (auto error = validateName(name)) {
-        return refused(*error);
-    }
-    const QFileInfo library(libraryDir);
-    if (!library.exists()) {
-        return failed(
-            QStringLiteral("the picture library folder %1 does not exist").arg(libraryDir));
-    }
-    if (!library.isDir()) {
-        return failed(QStringLiteral("the picture library %1 is not a folder").arg(libraryDir));
-    }
+namespace {
 
-    const PictureLibrary game(libraryDir);
+// Where the tool works in a library: a folder of this name in the pages folder and one of the
+// same name in the tiles folder, each on the file system of the files it holds, so that every
+// move into place is a rename that either happens whole or not at all. Hidden, so the game never
+// lists them.
+const QString kWorkPrefix = QStringLiteral(".slydra-makeset-");
+
+// In the pages folder's work folder: incoming/ holds the new page once every new file is
+// complete, old/ the page it replaces; outgoing/ the page of a set being removed. In the tiles
+// folder's: new/ while the tiles are written, then incoming/, and old/ for the tiles replaced.
+const QString kNew = QStringLiteral("new/");
+const QString kIncoming = QStringLiteral("incoming/");
+const QString kOld = QStringLiteral("old/");
+const QString kOutgoing = QStringLiteral("outgoing/");
+
+bool present(const QString& path) {
+    return entryMode(path).has_value();
+}
+
+// How long a run waits for another that holds the library: making a set takes well under a
+// second, so a holder after this long is stuck rather than busy.
+constexpr int kLockWaitMs = 10'000;
+
+// Held from the first look at a set's files to the last move, so that two runs never interleave
+// and each sees the library as the other left it. A lock on the pages folder itself leaves no
+// lock file behind in the library.
+class LibraryLock {
+public:
+    explicit LibraryLock(const QString& pagesFolder) {
+        m_fd =
+            ::open(QFile::encodeName(pagesFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (m_fd < 0) {
+            m_error = QStringLiteral("cannot open the picture library %1: %2")
+                          .arg(pagesFolder, qt_error_string(errno));
+            return;
+        }
+        for (int waited = 0; ::flock(m_fd, LOCK_EX | LOCK_NB) != 0; waited += 10) {
+            if (errno != EWOULDBLOCK || waited >= kLockWaitMs) {
+                m_error = QStringLiteral(
+                              "the picture library %1 is busy: another program has "
+                              "been writing to it for %2 seconds; try again later")
+                              .arg(pagesFolder)
+                              .arg(kLockWaitMs / 1000);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    ~LibraryLock() {
+        if (m_fd >= 0) {
+            ::close(m_fd);  // and with it the lock
+        }
+    }
+    LibraryLock(const LibraryLock&) = delete;
+    LibraryLock& operator=(const LibraryLock&) = delete;
+
+    const QString& error() const { return m_error; }
+
+private:
+    int m_fd = -1;
+    QString m_error;
+};
+
+// The two halves of one run's work, by their common name.
+struct Work {
+    QString pages;  // in the pages folder, ending in '/'
+    QString tiles;  // in the tiles folder, ending in '/'
+};
+
+Work workNamed(const PictureLibrary& library, const QString& name) {
+    return {library.pagesFolder() + name + QLatin1Char('/'),
+            library.tilesFolder() + name + QLatin1Char('/')};
+}
+
+std::optional<Work> createWork(const PictureLibrary& library, QString* error) {
+    QByteArray pattern = QFile::encodeName(library.pagesFolder() + kWorkPrefix + "XXXXXX");
+    if (!::mkdtemp(pattern.data())) {
+        *error = QStringLiteral("cannot write to the picture library %1: %2")
+                     .arg(library.pagesFolder(), qt_error_string(errno));
+        return std::nullopt;
+    }
+    const Work work = workNamed(library, QFileInfo(QFile::decodeName(pattern)).fileName());
+    if (::mkdir(QFile::encodeName(work.tiles).constData(), 0700) != 0) {
+        *error = QStringLiteral("cannot write to the tiles folder %1: %2")
+                     .arg(library.tilesFolder(), qt_error_string(errno));
+        QDir(work.pages).removeRecursively();
+        return std::nullopt;
+    }
+    return work;
+}
+
+// Removes a finished or abandoned run's work, the tiles half first: the pages half is what
+// tells an interrupted run's state, so it goes last.
+bool removeWork(const Work& work) {
+    bool removed = !present(work.tiles) || QDir(work.tiles).removeRecursively();
+    removed = (!present(work.pages) || QDir(work.pages).removeRecursively()) && removed;
+    return removed;
+}
+
+QStringList entriesOf(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                  QDir::NoDotAndDotDot);
+}
+
+// The set whose page lies in `folder`, if one does.
+std::optional<QString> setNameIn(const QString& folder) {
+    for (const QString& entry : entriesOf(folder)) {
+        if (entry.endsWith(QStringLiteral(".html"))) {
+            return entry.chopped(5);
+        }
+    }
+    return std::nullopt;
+}
+
+// Brings one run's work to an end that the library can be left in: a set made or removed
+// whole, or the library as it was before the run. Safe to repeat after an interruption at any
+// point, including its own.
+std::optional<QString> settle(const PictureLibrary& library, const Work& work,
+                              const FileOps::Move& move) {
+    std::optional<QString> error;
+    auto moveBack = [&](const QString& from, const QString& to) {
+        if (present(from)) {
+            if (auto failure = move(from, to); failure && !error) {
+                error = failure;
+            }
+        }
+    };
+    if (const auto removed = setNameIn(work.pages + kOutgoing)) {
+        // A removal whose page had gone: its tiles follow.
+        for (const QString& tile : tileFiles(*removed)) {
+            if (present(library.tilesFolder() + tile) && !error) {
+                QDir().mkpath(work.tiles + kOld);
+                moveBack(library.tilesFolder() + tile, work.tiles + kOld + tile);
+            }
+        }
+    } else if (const auto made = setNameIn(work.pages + kIncoming)) {
+        // The new page never came in: the new tiles that did go back out, the old files in.
+        for (const QString& tile : tileFiles(*made)) {
+            if (!present(work.tiles + kIncoming + tile)) {
+                moveBack(library.tilesFolder() + tile, work.tiles + kIncoming + tile);
+            }
+        }
+        for (const QString& tile : entriesOf(work.tiles + kOld)) {
+            moveBack(work.tiles + kOld + tile, library.tilesFolder() + tile);
+        }
+        for (const QString& page : entriesOf(work.pages + kOld)) {
+            moveBack(work.pages + kOld + page, library.pagesFolder() + page);
+        }
+        if (!error) {
+            // The library is as it was; without incoming/ the work reads as abandoned.
+            QDir(work.pages + kIncoming).removeRecursively();
+        }
+    }
+    // Otherwise the run had not touched the library, or its new page is in: either way the
+    // work folders hold nothing the library needs.
+    if (error) {
+        return QStringLiteral(
+                   "%1; the picture library could not be fully restored, the files "
+                   "are kept in %2 and %3")
+            .arg(*error, work.pages, work.tiles);
+    }
+    if (!removeWork(work)) {
+        return QStringLiteral("cannot remove the work folders %1 and %2")
+            .arg(work.pages, work.tiles);
+    }
+    return std::nullopt;
+}
+
+// Settles every run that ended without finishing (killed, or out of power) and removes its
+// work folders. Called with the library locked, so none of them belongs to a live run.
+std::optional<QString> settleAll(const PictureLibrary& library, const FileOps::Move& move) {
+    QStringList names;
+    for (const QString& folder : {library.pagesFolder(), library.tilesFolder()}) {
+        for (const QString& entry :
+             QDir(folder).entryList({kWorkPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden)) {
+            if (!names.contains(entry)) {
+                names.append(entry);
+            }
+        }
+    }
+    for (const QString& name : names) {
+        if (auto error = settle(library, workNamed(library, name), move)) {
+            return error;
+        }
+    }
+    return std::nullopt;
+}
+
+// What checkTarget checks, for a caller that holds the lock.
+MakeSetResult checkLocked(const QString& name, const PictureLibrary& game, bool force) {
     const QString prefix = name + QLatin1Char('_');
     const QString page = pageFileName(name);
     // The game finds tiles by the prefix of a page, and prefixFor drops every ".html", so pages
@@ -460,9 +651,8 @@ MakeSetResult checkTarget(const QString& name, const QString& libraryDir, bool f
 
     // Tiles are always the prefix and exactly two digits, so only this prefix can produce these
     // tile names; any of them already present belongs to this set, with or without its page.
-    bool present = false;
-    const QStringList files = setFiles(name);
-    for (const QString& file : files) {
+    bool found = false;
+    for (const QString& file : setFiles(name)) {
         const QString path = (file == page ? game.pagesFolder() : game.tilesFolder()) + file;
         const std::optional<mode_t> mode = entryMode(path);
         if (!mode) {
@@ -473,9 +663,9 @@ MakeSetResult checkTarget(const QString& name, const QString& libraryDir, bool f
                 QStringLiteral("%1 is a folder, not a file; move it out of the way first")
                     .arg(path));
         }
-        present = true;
+        found = true;
     }
-    if (present && !force) {
+    if (found && !force) {
         return refused(QStringLiteral("the picture set \"%1\" already exists in %2; use --force "
                                       "to replace it")
                            .arg(name, game.pagesFolder()));
@@ -483,10 +673,112 @@ MakeSetResult checkTarget(const QString& name, const QString& libraryDir, bool f
     return {};
 }
 
+MakeSetResult checkLibraryFolder(const QString& libraryDir) {
+    const QFileInfo library(libraryDir);
+    if (!library.exists()) {
+        return failed(
+            QStringLiteral("the picture library folder %1 does not exist").arg(libraryDir));
+    }
+    if (!library.isDir()) {
+        return failed(QStringLiteral("the picture library %1 is not a folder").arg(libraryDir));
+    }
+    return {};
+}
+
+// Writes the new set's files into `work` and marks them complete.
+std::optional<QString> writeNewFiles(const QString& name, const QImage& picture, const Work& work,
+                                     const FileOps& ops) {
+    if (!QDir().mkpath(work.tiles + kNew) || !QDir().mkpath(work.pages + kNew)) {
+        return QStringLiteral("cannot write to the picture library %1").arg(work.pages);
+    }
+    const std::vector<QImage> tiles = cutTiles(picture);
+    const std::vector<QImage> tiles2x = cutTiles(picture, kTileSide2x);
+    std::vector<std::pair<QImage, QString>> jobs;
+    for (int k = 1; k <= kTileCount; ++k) {
+        const auto i = static_cast<std::size_t>(k - 1);
+        jobs.emplace_back(tiles2x[i], work.tiles + kNew + tileFileName2x(name, k));
+        jobs.emplace_back(tiles[i], work.tiles + kNew + tileFileName(name, k));
+    }
+    if (auto error = writeAll(jobs, ops.writeTile)) {
+        return error;
+    }
+    const QString page = work.pages + kNew + pageFileName(name);
+    if (auto error = writePage(pageHtml(name), page)) {
+        return error;
+    }
+    makeReadableAsUsual(page, currentUmask());
+    // The tiles half first: incoming/ in the pages half is what says that all is there.
+    for (const QString& half : {work.tiles, work.pages}) {
+        if (auto error = renameFile(half + kNew, half + kIncoming)) {
+            return error;
+        }
+    }
+    return std::nullopt;
+}
+
+// Moves the old set aside, page first, so the game stops listing it before a tile goes; then
+// the new one in, tiles first, so its page comes last and the game lists it only when it is
+// whole. The page's move is the one moment at which the new set replaces the old.
+std::optional<QString> moveIntoPlace(const QString& name, const PictureLibrary& library,
+                                     const Work& work, const FileOps& ops) {
+    const QString page = pageFileName(name);
+    if (!QDir().mkpath(work.tiles + kOld) || !QDir().mkpath(work.pages + kOld)) {
+        return QStringLiteral("cannot write to the picture library %1").arg(work.pages);
+    }
+    if (present(library.pagesFolder() + page)) {
+        if (auto error = ops.move(library.pagesFolder() + page, work.pages + kOld + page)) {
+            return error;
+        }
+    }
+    const QStringList tiles = tileFiles(name);
+    for (const QString& tile : tiles) {
+        if (present(library.tilesFolder() + tile)) {
+            if (auto error = ops.move(library.tilesFolder() + tile, work.tiles + kOld + tile)) {
+                return error;
+            }
+        }
+    }
+    for (const QString& tile : tiles) {
+        if (auto error = ops.move(work.tiles + kIncoming + tile, library.tilesFolder() + tile)) {
+            return error;
+        }
+    }
+    return ops.move(work.pages + kIncoming + page, library.pagesFolder() + page);
+}
+
+}  // namespace
+
+MakeSetResult checkTarget(const QString& name, const QString& libraryDir, bool force) {
+    if (auto error = validateName(name)) {
+        return refused(*error);
+    }
+    if (MakeSetResult library = checkLibraryFolder(libraryDir); !library) {
+        return library;
+    }
+    const PictureLibrary game(libraryDir);
+    // What an interrupted run left is settled first, so that its half-moved files do not pass
+    // for a set of this name. A library this user cannot write is only looked at.
+    std::optional<LibraryLock> lock;
+    if (QFileInfo(game.pagesFolder()).isDir() &&
+        ::access(QFile::encodeName(game.pagesFolder()).constData(), W_OK) == 0) {
+        lock.emplace(game.pagesFolder());
+        if (!lock->error().isEmpty()) {
+            return failed(lock->error());
+        }
+        if (auto error = settleAll(game, FileOps::standard().move)) {
+            return failed(*error);
+        }
+    }
+    return checkLocked(name, game, force);
+}
+
 MakeSetResult makeSet(const QImage& picture, const QString& name, const QString& libraryDir,
                       bool force, const FileOps& ops) {
-    if (MakeSetResult check = checkTarget(name, libraryDir, force); !check) {
-        return check;
+    if (auto error = validateName(name)) {
+        return refused(*error);
+    }
+    if (MakeSetResult library = checkLibraryFolder(libraryDir); !library) {
+        return library;
     }
     if (picture.isNull()) {
         return failed(QStringLiteral("the picture is empty"));
@@ -494,97 +786,131 @@ MakeSetResult makeSet(const QImage& picture, const QString& name, const QString&
     if (auto error = checkPictureSize(picture.size())) {
         return failed(*error);
     }
-    const std::vector<QImage> tiles = cutTiles(picture);
-    const std::optional<QString> alike = alikeTiles(tiles);
 
     const PictureLibrary game(libraryDir);
-    const QString pagesFolder = game.pagesFolder();
-    const QString tilesFolder = game.tilesFolder();
-    if (!QDir().mkpath(tilesFolder)) {
-        return failed(QStringLiteral("cannot create the folder %1").arg(tilesFolder));
+    // Refusals come before anything is created in the library.
+    if (!QFileInfo(game.pagesFolder()).isDir()) {
+        if (MakeSetResult check = checkLocked(name, game, force); !check) {
+            return check;
+        }
+        if (!QDir().mkpath(game.pagesFolder())) {
+            return failed(QStringLiteral("cannot create the folder %1").arg(game.pagesFolder()));
+        }
     }
-
-    // Hidden, so the game never lists it, and beside the pages, so every move into place is a
-    // rename within one file system that either happens whole or not at all.
-    QTemporaryDir work(pagesFolder + QStringLiteral(".slydra-makeset-XXXXXX"));
-    if (!work.isValid()) {
-        return failed(QStringLiteral("cannot write to the picture library %1: %2")
-                          .arg(pagesFolder, work.errorString().toLower()));
+    const LibraryLock lock(game.pagesFolder());
+    if (!lock.error().isEmpty()) {
+        return failed(lock.error());
     }
-    const QString fresh = work.filePath(QStringLiteral("new")) + QLatin1Char('/');
-    const QString aside = work.filePath(QStringLiteral("old")) + QLatin1Char('/');
-    if (!QDir().mkdir(fresh) || !QDir().mkdir(aside)) {
-        return failed(QStringLiteral("cannot write to the picture library %1").arg(pagesFolder));
-    }
-
-    std::vector<std::pair<QImage, QString>> jobs;
-    for (int k = 1; k <= kTileCount; ++k) {
-        jobs.emplace_back(tiles[static_cast<std::size_t>(k - 1)], fresh + tileFileName(name, k));
-    }
-    if (auto error = writeAll(jobs, ops.writeTile)) {
+    // What an interrupted run left is settled first, so that its half-moved files do not pass
+    // for a set of this name.
+    if (auto error = settleAll(game, ops.move)) {
         return failed(*error);
+    }
+    if (MakeSetResult check = checkLocked(name, game, force); !check) {
+        return check;
+    }
+    if (!QDir().mkpath(game.tilesFolder())) {
+        return failed(QStringLiteral("cannot create the folder %1").arg(game.tilesFolder()));
+    }
+
+    QString error;
+    const std::optional<Work> work = createWork(game, &error);
+    if (!work) {
+        return failed(error);
+    }
+    std::optional<QString> failure = writeNewFiles(name, picture, *work, ops);
+    if (!failure) {
+        failure = moveIntoPlace(name, game, *work, ops);
+    }
+    if (auto unsettled = settle(game, *work, ops.move)) {
+        return failed(failure ? *failure + QStringLiteral("; ") + *unsettled : *unsettled);
+    }
+    if (failure) {
+        return failed(*failure);
+    }
+    return {MakeSetResult::Outcome::Made, QString(),
+            alikeTiles(cutTiles(picture)).value_or(QString())};
+}
+
+MakeSetResult removeSet(const QString& name, const QString& libraryDir, const FileOps& ops) {
+    if (auto error = validateName(name)) {
+        return refused(*error);
+    }
+    const PictureLibrary game(libraryDir);
+    const auto nothing = [&] {
+        return refused(
+            QStringLiteral("there is no picture set \"%1\" in %2").arg(name, game.pagesFolder()));
+    };
+    if (!QFileInfo(game.pagesFolder()).isDir()) {
+        return nothing();
+    }
+    const LibraryLock lock(game.pagesFolder());
+    if (!lock.error().isEmpty()) {
+        return failed(lock.error());
+    }
+    if (auto error = settleAll(game, ops.move)) {
+        return failed(*error);
+    }
+    // A page that plays these tiles under another name would be left without them.
+    const MakeSetResult check = checkLocked(name, game, true);
+    if (!check) {
+        return check;
     }
     const QString page = pageFileName(name);
-    if (auto error = writePage(pageHtml(name), fresh + page)) {
-        return failed(*error);
-    }
-    makeReadableAsUsual(fresh + page, currentUmask());
-
-    struct Done {
-        QString from;
-        QString to;
-    };
-    std::vector<Done> done;
-    auto move = [&](const QString& from, const QString& to) {
-        auto error = ops.move(from, to);
-        if (!error) {
-            done.push_back({from, to});
-        }
-        return error;
-    };
-    auto inLibrary = [&](const QString& file) {
-        return (file == page ? pagesFolder : tilesFolder) + file;
-    };
-
-    // The old set goes first, page before tiles; the new one comes in tiles before page. At no
-    // moment does the library hold a page whose tiles are not all there, nor a mix of two sets.
-    const QStringList files = setFiles(name);
-    std::optional<QString> error;
-    for (const QString& file : files) {
-        if (entryMode(inLibrary(file))) {
-            if ((error = move(inLibrary(file), aside + file))) {
-                break;
-            }
-        }
-    }
-    if (!error) {
-        QStringList incoming = files.mid(1);
-        incoming.append(page);
-        for (const QString& file : incoming) {
-            if ((error = move(fresh + file, inLibrary(file)))) {
-                break;
-            }
-        }
-    }
-    if (!error) {
-        return {MakeSetResult::Outcome::Made, QString(), alike.value_or(QString())};
+    QStringList tiles = tileFiles(name);
+    tiles.erase(
+        std::remove_if(tiles.begin(), tiles.end(),
+                       [&](const QString& tile) { return !present(game.tilesFolder() + tile); }),
+        tiles.end());
+    if (!present(game.pagesFolder() + page) && tiles.isEmpty()) {
+        return nothing();
     }
 
-    // Undone in reverse: the new files leave, then the old tiles return, then their page.
-    bool restored = true;
-    for (auto it = done.rbegin(); it != done.rend(); ++it) {
-        if (ops.move(it->to, it->from)) {
-            restored = false;
+    QString error;
+    const std::optional<Work> work = createWork(game, &error);
+    if (!work) {
+        return failed(error);
+    }
+    if (!QDir().mkpath(work->pages + kOutgoing) || !QDir().mkpath(work->tiles + kOld)) {
+        removeWork(*work);
+        return failed(QStringLiteral("cannot write to the picture library %1").arg(work->pages));
+    }
+    // The page goes first: from then on the game no longer lists the set, and an interrupted
+    // removal is finished by the next run.
+    std::optional<QString> failure;
+    if (present(game.pagesFolder() + page)) {
+        failure = ops.move(game.pagesFolder() + page, work->pages + kOutgoing + page);
+    }
+    std::vector<QString> moved;
+    for (const QString& tile : tiles) {
+        if (failure) {
+            break;
+        }
+        failure = ops.move(game.tilesFolder() + tile, work->tiles + kOld + tile);
+        if (!failure) {
+            moved.push_back(tile);
         }
     }
-    if (!restored) {
-        // The only copy of some old file may be in the work folder: it must survive.
-        work.setAutoRemove(false);
-        return failed(*error + QStringLiteral("; the library could not be fully restored, the "
-                                              "files are kept in %1")
-                                   .arg(work.path()));
+    if (failure) {
+        // Put back what has gone, the page last, so the set is there whole as before.
+        bool restored = true;
+        for (auto it = moved.rbegin(); it != moved.rend(); ++it) {
+            restored = !ops.move(work->tiles + kOld + *it, game.tilesFolder() + *it) && restored;
+        }
+        if (present(work->pages + kOutgoing + page)) {
+            restored =
+                !ops.move(work->pages + kOutgoing + page, game.pagesFolder() + page) && restored;
+        }
+        if (restored) {
+            removeWork(*work);
+        }
+        return failed(*failure);
     }
-    return failed(*error);
+    if (!removeWork(*work)) {
+        return failed(QStringLiteral("cannot remove the work folders %1 and %2")
+                          .arg(work->pages, work->tiles));
+    }
+    return {};
 }
 
 MadeFromPicture makeSetFromPicture(const QString& picturePath, const QString& libraryDir,
@@ -603,13 +929,20 @@ MadeFromPicture makeSetFromPicture(const QString& picturePath, const QString& li
             cannot.arg(picturePath, QStringLiteral("cannot create the folder %1").arg(libraryDir)),
             QString()};
     }
-    const QString name = freeSetName(validNameFrom(QFileInfo(picturePath).completeBaseName()),
-                                     QStringList{libraryDir} + listedBeside);
-    const MakeSetResult made = makeSet(squareOf(picture.image, crop), name, libraryDir, false);
-    if (!made) {
-        return {QString(), cannot.arg(picturePath, made.message), QString()};
+    const QImage square = squareOf(picture.image, crop);
+    const QString base = validNameFrom(QFileInfo(picturePath).completeBaseName());
+    // Another run may take the free name between the look and the making; the making refuses
+    // then, and the next free name is tried.
+    for (int attempt = 0;; ++attempt) {
+        const QString name = freeSetName(base, QStringList{libraryDir} + listedBeside);
+        const MakeSetResult made = makeSet(square, name, libraryDir, false);
+        if (made) {
+            return {name, QString(), made.warning};
+        }
+        if (made.outcome != MakeSetResult::Outcome::Refused || attempt == 3) {
+            return {QString(), cannot.arg(picturePath, made.message), QString()};
+        }
     }
-    return {name, QString(), made.warning};
 }
 
 }  // namespace slydra::makeset

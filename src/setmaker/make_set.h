@@ -22,6 +22,7 @@ inline constexpr int kTileSide = 70;
 inline constexpr int kTilesPerSide = 5;
 inline constexpr int kTileCount = kTilesPerSide * kTilesPerSide;
 inline constexpr int kSetSide = kTileSide * kTilesPerSide;
+inline constexpr int kTileSide2x = 2 * kTileSide;
 inline constexpr int kSetSide2x = 2 * kSetSide;
 inline constexpr int kMaxNameLength = 64;
 
@@ -75,10 +76,10 @@ QImage squareOf(const QImage& picture, Crop crop);
 // Why a picture of this size cannot become a set, or nothing when it can.
 std::optional<QString> checkPictureSize(QSize size);
 
-// The largest centred square of `picture`, composited on white and scaled smoothly to the board,
-// cut into its 25 tiles in reading order: tile 1 top left, tile 25 bottom right. The picture
-// must pass checkPictureSize.
-std::vector<QImage> cutTiles(const QImage& picture);
+// The largest centred square of `picture`, composited on white and scaled smoothly to 5 x 5
+// tiles of `tileSide` pixels, cut into its 25 tiles in reading order: tile 1 top left, tile 25
+// bottom right. The picture must pass checkPictureSize.
+std::vector<QImage> cutTiles(const QImage& picture, int tileSide = kTileSide);
 
 // Why a puzzle of these tiles would be hard to read, or nothing: two or more tiles are identical,
 // or most of them are each a single flat colour.
@@ -87,9 +88,11 @@ std::optional<QString> alikeTiles(const std::vector<QImage>& tiles);
 // The page of a set: the whole picture as a 5 x 5 table of its tiles, as a browser shows it.
 QByteArray pageHtml(const QString& name);
 
-// File names of a set in the library: "NAME.html" and "NAME_01.gif" to "NAME_25.gif".
+// File names of a set in the library: "NAME.html", "NAME_01.gif" to "NAME_25.gif", and the
+// tiles for screens of twice the density, "NAME_01@2x.gif" to "NAME_25@2x.gif".
 QString pageFileName(const QString& name);
 QString tileFileName(const QString& name, int k);
+QString tileFileName2x(const QString& name, int k);
 
 // The file operations makeSet uses, so a test can make one of them fail half-way. Each returns
 // nothing on success, otherwise a message for the user.
@@ -122,14 +125,27 @@ struct MakeSetResult {
 
 // Whether a set `name` may be made in the library folder `libraryDir` (the folder that holds
 // images/): checks the name, that the folder exists, and that nothing of another set or of an
-// existing set of this name (unless `force`) stands in the way. Writes nothing.
+// existing set of this name (unless `force`) stands in the way. Writes no set, but first settles
+// what an interrupted earlier run left (see makeSet).
 MakeSetResult checkTarget(const QString& name, const QString& libraryDir, bool force);
 
-// Makes the set: checks as checkTarget does, cuts `picture`, writes its 25 tiles and its page to
-// a hidden folder in the library and moves them into place only when all are complete. With
-// `force`, an existing set of that name is replaced; on any failure the old set is put back.
+// Makes the set: checks as checkTarget does, cuts `picture` into its 25 tiles and its 25 tiles
+// for screens of twice the density, writes them and the page into hidden work folders in the
+// library and moves them into place only when all are complete, the page last. With `force`,
+// an existing set of that name is replaced; on any failure the old set is put back.
+//
+// The library is locked for the whole run, so of two runs making the same name one makes it and
+// the other finds it there. A run that was killed, or lost power, is finished or undone by the
+// next run that writes to the library, which also removes its work folders: at every moment the
+// game lists either the old set whole, or the new one whole, or (while the page is aside)
+// neither.
 MakeSetResult makeSet(const QImage& picture, const QString& name, const QString& libraryDir,
                       bool force, const FileOps& ops = FileOps::standard());
+
+// Removes the set `name` from the library at `libraryDir`, all or nothing, with the same lock
+// and the same care for interrupted runs as makeSet. Refused when there is no such set.
+MakeSetResult removeSet(const QString& name, const QString& libraryDir,
+                        const FileOps& ops = FileOps::standard());
 
 // A set made from a picture file, as a picture dropped on the game's window makes one.
 struct MadeFromPicture {

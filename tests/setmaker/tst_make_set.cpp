@@ -81,12 +81,14 @@ QImage photo(int width, int height) {
     return image;
 }
 
-// The board as the player should see it: the centred square, scaled to 350 x 350.
-QImage expectedBoard(const QImage& picture) {
-    const int side = std::min(picture.width(), picture.height());
-    return picture.copy((picture.width() - side) / 2, (picture.height() - side) / 2, side, side)
+// The board as the player should see it: the centred square, scaled to 350 x 350 (700 x 700 for
+// the tiles of dense screens).
+QImage expectedBoard(const QImage& picture, int side = 350) {
+    const int square = std::min(picture.width(), picture.height());
+    return picture
+        .copy((picture.width() - square) / 2, (picture.height() - square) / 2, square, square)
         .convertToFormat(QImage::Format_RGB32)
-        .scaled(350, 350, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        .scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 bool contains(const QImage& image, QRgb colour, int tolerance) {
@@ -125,6 +127,8 @@ QStringList setFiles(const QString& name) {
     for (int k = 1; k <= 25; ++k) {
         files.append(
             QStringLiteral("images/images/%1_%2.gif").arg(name).arg(k, 2, 10, QLatin1Char('0')));
+        files.append(
+            QStringLiteral("images/images/%1_%2@2x.gif").arg(name).arg(k, 2, 10, QLatin1Char('0')));
     }
     return files;
 }
@@ -248,6 +252,20 @@ void TestMakeSet::tilesMatchTheCentredSquare() {
     // and a few at worst; a tile in the wrong place or a shifted crop is off by tens.
     QVERIFY2(worst.mean < 1.5, qPrintable(QString::number(worst.mean)));
     QVERIFY2(worst.max <= 16, qPrintable(QString::number(worst.max)));
+
+    // The tiles for dense screens: the same square at twice the size, cut the same way. Four
+    // times the pixels share the same 256 colours, so a dithered pixel may stray a little more.
+    const QImage board2x = expectedBoard(picture, 700);
+    for (int k = 1; k <= 25; ++k) {
+        const QImage tile(library.filePath(
+            QStringLiteral("images/images/photo_%1@2x.gif").arg(k, 2, 10, QLatin1Char('0'))));
+        QCOMPARE(tile.size(), QSize(140, 140));
+        const ChannelError e =
+            channelError(tile, board2x.copy((k - 1) % 5 * 140, (k - 1) / 5 * 140, 140, 140));
+        QVERIFY2(
+            e.mean < 1.5 && e.max <= 24,
+            qPrintable(QStringLiteral("tile %1: mean %2, max %3").arg(k).arg(e.mean).arg(e.max)));
+    }
 }
 
 void TestMakeSet::filesAreReadableByEveryone() {
@@ -271,23 +289,27 @@ void TestMakeSet::pageShowsTheTilesInReadingOrder() {
     const QString html = QString::fromUtf8(page.readAll());
     QVERIFY(html.startsWith("<!DOCTYPE html>"));
 
-    // Five rows of five; every src relative to the page and naming a tile that is there.
+    // Five rows of five; every src relative to the page and naming a tile that is there, and
+    // the tile for dense screens beside it.
     const QStringList rows = html.split("<tr>").mid(1);
     QCOMPARE(rows.size(), 5);
-    const QRegularExpression src("<img src=\"([^\"]+)\" width=\"70\" height=\"70\"");
+    const QRegularExpression src(
+        "<img src=\"([^\"]+)\" srcset=\"([^\"]+) 2x\" width=\"70\" height=\"70\"");
     QStringList sources;
     for (const QString& row : rows) {
         QStringList inRow;
         for (const auto& match : src.globalMatch(row)) {
-            inRow.append(match.captured(1));
+            inRow << match.captured(1) << match.captured(2);
         }
-        QCOMPARE(inRow.size(), 5);
+        QCOMPARE(inRow.size(), 10);
         sources += inRow;
     }
     QStringList expected;
     for (int k = 1; k <= 25; ++k) {
-        expected.append(QStringLiteral("images/order_%1.gif").arg(k, 2, 10, QLatin1Char('0')));
-        QVERIFY(QFileInfo(library.filePath("images/" + expected.last())).isFile());
+        for (const char* form : {"images/order_%1.gif", "images/order_%1@2x.gif"}) {
+            expected.append(QString::fromLatin1(form).arg(k, 2, 10, QLatin1Char('0')));
+            QVERIFY(QFileInfo(library.filePath("images/" + expected.last())).isFile());
+        }
     }
     QCOMPARE(sources, expected);
     // The tiles touch: no spacing between cells and no gap under an inline image.
@@ -559,19 +581,20 @@ void TestMakeSet::failureLeavesTheLibraryAsItWas_data() {
     QTest::newRow("first tile cannot be written") << false << QList<int>{1} << none;
     QTest::newRow("middle tile cannot be written") << false << QList<int>{13} << none;
     QTest::newRow("last tile cannot be written") << false << QList<int>{25} << none;
-    // Without an old set, the moves are the 25 tiles and then the page.
+    // Without an old set, the moves are the 50 tiles and then the page.
     QTest::newRow("first tile cannot be moved in") << false << none << QList<int>{1};
-    QTest::newRow("last tile cannot be moved in") << false << none << QList<int>{25};
-    QTest::newRow("page cannot be moved in") << false << none << QList<int>{26};
+    QTest::newRow("last tile cannot be moved in") << false << none << QList<int>{50};
+    QTest::newRow("page cannot be moved in") << false << none << QList<int>{51};
 
     QTest::newRow("replacing: tile cannot be written") << true << QList<int>{13} << none;
-    // Replacing, the 26 old files move aside first (page first), then the 26 new ones come in.
+    // Replacing, the 26 old files (a set without tiles for dense screens) move aside first, page
+    // first, then the 51 new ones come in.
     QTest::newRow("replacing: old page cannot be moved aside") << true << none << QList<int>{1};
     QTest::newRow("replacing: old tile cannot be moved aside") << true << none << QList<int>{14};
     QTest::newRow("replacing: last old tile cannot be moved aside")
         << true << none << QList<int>{26};
     QTest::newRow("replacing: first new tile cannot be moved in") << true << none << QList<int>{27};
-    QTest::newRow("replacing: new page cannot be moved in") << true << none << QList<int>{52};
+    QTest::newRow("replacing: new page cannot be moved in") << true << none << QList<int>{77};
 }
 
 void TestMakeSet::failureLeavesTheLibraryAsItWas() {
@@ -601,8 +624,8 @@ void TestMakeSet::failureLeavesTheLibraryAsItWas() {
 }
 
 void TestMakeSet::failedRestoreKeepsTheOldFiles() {
-    // The new page cannot come in (move 52), and putting the old page back, the last of the 51
-    // undoing moves (move 103), fails too: that page must not be lost with the work folder.
+    // The new page cannot come in (move 77), and putting the old page back, the last of the 76
+    // undoing moves (move 153), fails too: that page must not be lost with the work folder.
     QTemporaryDir library;
     QVERIFY(library.isValid());
     const slydra::test::FixtureLibrary fixture(library.path());
@@ -614,8 +637,8 @@ void TestMakeSet::failedRestoreKeepsTheOldFiles() {
 
     int moves = 0;
     const MakeSetResult result = slydra::makeset::makeSet(photo(100, 100), "bird", library.path(),
-                                                          true, failingOps({}, {52, 103}, &moves));
-    QCOMPARE(moves, 103);
+                                                          true, failingOps({}, {77, 153}, &moves));
+    QCOMPARE(moves, 153);
     QCOMPARE(result.outcome, Outcome::Failed);
     QVERIFY(!result.message.contains('\n'));
 
@@ -636,9 +659,9 @@ void TestMakeSet::gameNeverSeesAHalfSet_data() {
     QTest::addColumn<bool>("replacing");
     QTest::addColumn<QList<int>>("failingMoves");
     QTest::newRow("new set") << false << QList<int>();
-    QTest::newRow("new set, page fails") << false << QList<int>{26};
+    QTest::newRow("new set, page fails") << false << QList<int>{51};
     QTest::newRow("replacing") << true << QList<int>();
-    QTest::newRow("replacing, new page fails") << true << QList<int>{52};
+    QTest::newRow("replacing, new page fails") << true << QList<int>{77};
 }
 
 void TestMakeSet::gameNeverSeesAHalfSet() {
