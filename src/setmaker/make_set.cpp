@@ -54,22 +54,42 @@ QString describe(QChar c) {
     if (c == QLatin1Char(' ')) {
         return QStringLiteral("a space");
     }
+    if (c == QLatin1Char('\n')) {
+        return QStringLiteral("a line break");
+    }
+    if (c == QLatin1Char('\t')) {
+        return QStringLiteral("a tab");
+    }
     if (c.isPrint() && !c.isSpace()) {
         return QStringLiteral("'%1'").arg(c);
     }
-    return QStringLiteral("U+%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+    return QStringLiteral("U+") + QString::number(c.unicode(), 16).rightJustified(4, '0').toUpper();
 }
 
-// The name as it can be shown on one line: a line break or a control character in it is
-// written as its code, so the message stays one line and shows what was typed.
+// Names longer than this are shortened in messages, keeping both ends, so that a message stays
+// one readable line.
+constexpr qsizetype kShownNameLength = 40;
+
+// The name as it can be shown on one line: a line break, a tab or another control character
+// in it is written as its escape, so the message stays one line and shows what was typed, and
+// a long name keeps its start and its end.
 QString printable(const QString& name) {
     QString shown;
     for (const QChar c : name) {
-        if (c.isPrint()) {
+        if (c == QLatin1Char('\n')) {
+            shown += QStringLiteral("\\n");
+        } else if (c == QLatin1Char('\t')) {
+            shown += QStringLiteral("\\t");
+        } else if (c.isPrint()) {
             shown += c;
         } else {
-            shown += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+            shown += QStringLiteral("\\u") +
+                     QString::number(c.unicode(), 16).rightJustified(4, '0').toUpper();
         }
+    }
+    if (shown.size() > kShownNameLength) {
+        const qsizetype tail = kShownNameLength / 4;
+        shown = shown.left(kShownNameLength - tail - 1) + QChar(0x2026) + shown.right(tail);
     }
     return shown;
 }
@@ -250,10 +270,9 @@ std::optional<QString> validateName(const QString& name) {
         return QStringLiteral("the name of the picture set is empty");
     }
     if (name.size() > kMaxNameLength) {
+        // One arg() for all, so a "%1" in the name stays as it was typed.
         return QStringLiteral("the name \"%1\" is %2 characters long, more than the %3 allowed")
-            .arg(printable(name))
-            .arg(name.size())
-            .arg(kMaxNameLength);
+            .arg(printable(name), QString::number(name.size()), QString::number(kMaxNameLength));
     }
     const auto bad = std::find_if_not(name.begin(), name.end(), allowedInName);
     if (bad != name.end()) {
@@ -668,7 +687,7 @@ MakeSetResult checkLocked(const QString& name, const PictureLibrary& game, bool 
     if (found && !force) {
         return refused(QStringLiteral("the picture set \"%1\" already exists in %2; use --force "
                                       "to replace it")
-                           .arg(name, game.pagesFolder()));
+                           .arg(printable(name), game.pagesFolder()));
     }
     return {};
 }

@@ -4,10 +4,12 @@
 // The built slydra-makeset as a player runs it: its exit codes, its one-line complaints, and the
 // library it writes into when it is given none.
 
-#include "setmaker/gif_writer.h"
 #include "library_state.h"
+#include "setmaker/gif_writer.h"
 
 #include "pictures/picture_library.h"
+#include "pictures/tile_picture.h"
+#include "support/fixture_library.h"
 
 #include <QImage>
 #include <QImageWriter>
@@ -16,6 +18,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
 
 using slydra::pictures::PictureLibrary;
 
@@ -27,16 +31,22 @@ struct Run {
     QString err;
 };
 
-Run runTool(const QString& program, const QStringList& args) {
+// The tool's home and data folders are scratch folders of the test: the player's library of a
+// run is <home>/data/slydra.
+Run runTool(const QString& program, const QStringList& args, const QString& home) {
     QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home);
+    env.insert("XDG_DATA_HOME", home + "/data");
+    process.setProcessEnvironment(env);
     process.start(program, args);
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
         process.kill();
         process.waitForFinished();
         return {};
     }
-    return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardOutput()),
-            QString::fromLocal8Bit(process.readAllStandardError())};
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
 }
 
 QImage gradientPicture(int width, int height) {
@@ -49,6 +59,33 @@ QImage gradientPicture(int width, int height) {
     return image;
 }
 
+// A picture of three bands along its length, so the square a crop chooses shows in its first
+// and last tiles: red, green and blue across a wide one, down a tall one.
+QImage bands(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    QPainter p(&image);
+    const bool wide = width > height;
+    const int band = (wide ? width : height) / 3;
+    const QColor colours[] = {Qt::red, Qt::green, Qt::blue};
+    for (int i = 0; i < 3; ++i) {
+        p.fillRect(wide ? QRect(i * band, 0, band, height) : QRect(0, i * band, width, band),
+                   colours[i]);
+    }
+    return image;
+}
+
+// The colour of tile k of a set, as the game loads it.
+QRgb tileColour(const QString& library, const QString& name, int k) {
+    const PictureLibrary game(library);
+    slydra::board::ImageList tiles;
+    if (game.loadWholeSet(tiles, name + "_")) {
+        return 0;
+    }
+    return dynamic_cast<const slydra::pictures::TilePicture&>(*tiles.ListImages(k).Picture)
+        .image()
+        .pixel(35, 35);
+}
+
 }  // namespace
 
 class TestMakeSetProgram : public QObject {
@@ -56,13 +93,23 @@ class TestMakeSetProgram : public QObject {
 
 private slots:
     void initTestCase();
-    void help();
+    void init();
+    void helpAndVersion();
     void commandLine_data();
     void commandLine();
-    void defaultLibraryIsBesideTheRealProgram();
+    void defaultLibraryIsThePlayers_data();
+    void defaultLibraryIsThePlayers();
+    void listAndRemove();
+    void crops_data();
+    void crops();
+    void tilesAlikeAreWarnedOf();
 
 private:
+    QString home() const { return m_home->path(); }
+    QString playerLibrary() const { return home() + "/data/slydra"; }
+
     QTemporaryDir m_pictures;
+    std::unique_ptr<QTemporaryDir> m_home;
 };
 
 void TestMakeSetProgram::initTestCase() {
@@ -74,18 +121,37 @@ void TestMakeSetProgram::initTestCase() {
         QVERIFY2(writer.write(gradientPicture(500, 400)), qPrintable(writer.errorString()));
     }
     QVERIFY(gradientPicture(60, 2000).save(m_pictures.filePath("thin.png")));
+    QVERIFY(bands(600, 200).save(m_pictures.filePath("wide.png")));
+    QVERIFY(bands(200, 600).save(m_pictures.filePath("tall.png")));
+    QImage flat(300, 300, QImage::Format_RGB32);
+    flat.fill(QColor(90, 140, 200));
+    QVERIFY(flat.save(m_pictures.filePath("flat.png")));
     QFile text(m_pictures.filePath("notes.txt"));
     QVERIFY(text.open(QIODevice::WriteOnly));
     text.write("not a picture\n");
 }
 
-void TestMakeSetProgram::help() {
-    const Run run = runTool(SLYDRA_MAKESET, {"--help"});
-    QCOMPARE(run.exitCode, 0);
-    for (const char* word : {"PICTURE", "NAME", "--library", "--force"}) {
-        QVERIFY2(run.out.contains(word), word);
+void TestMakeSetProgram::init() {
+    // A home of its own for every test function and row: no run sees another's sets.
+    m_home = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_home->isValid());
+}
+
+void TestMakeSetProgram::helpAndVersion() {
+    const Run help = runTool(SLYDRA_MAKESET, {"--help"}, home());
+    QCOMPARE(help.exitCode, 0);
+    for (const char* word :
+         {"PICTURE", "NAME", "--library", "--force", "--crop", "--list", "--remove", "--version"}) {
+        QVERIFY2(help.out.contains(word), word);
     }
-    QVERIFY(run.err.isEmpty());
+    // Where the sets go, as this player's environment says.
+    QVERIFY2(help.out.contains(playerLibrary()), qPrintable(help.out));
+    QVERIFY(help.err.isEmpty());
+
+    const Run version = runTool(SLYDRA_MAKESET, {"--version"}, home());
+    QCOMPARE(version.exitCode, 0);
+    QCOMPARE(version.out, QStringLiteral("slydra-makeset " SLYDRA_VERSION "\n"));
+    QVERIFY(!QFileInfo::exists(playerLibrary()));
 }
 
 void TestMakeSetProgram::commandLine_data() {
@@ -93,7 +159,7 @@ void TestMakeSetProgram::commandLine_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<bool>("existingSet");  // the library holds a set "bird" already
     QTest::addColumn<int>("exitCode");
-    QTest::addColumn<QString>("complaint");  // a word the one-line complaint must contain
+    QTest::addColumn<QString>("complaint");  // a text the one-line complaint must contain
 
     const QStringList lib{"--library", "{lib}"};
     QTest::newRow("PNG") << lib + QStringList{"{pic}/photo.png", "bird"} << false << 0 << "";
@@ -109,6 +175,16 @@ void TestMakeSetProgram::commandLine_data() {
         << lib + QStringList{"{pic}/photo.png", "../bird"} << false << 2 << "name";
     QTest::newRow("bad name before a missing picture")
         << lib + QStringList{"{pic}/missing.png", "my bird"} << false << 2 << "name";
+    // The name is shown as typed: a "%1" in it stays, a line break shows as \n, and a long
+    // name keeps its two ends around an ellipsis.
+    QTest::newRow("name holding %1, too long")
+        << lib + QStringList{"{pic}/photo.png", "%1" + QString(70, 'x')} << false << 2 << "\"%1xxx";
+    QTest::newRow("name holding a line break")
+        << lib + QStringList{"{pic}/photo.png", "two\nlines"} << false << 2
+        << "\"two\\nlines\" contains a line break";
+    QTest::newRow("very long name")
+        << lib + QStringList{"{pic}/photo.png", QString(300, 'y')} << false << 2
+        << QString(29, 'y') + QChar(0x2026) + QString(10, 'y') + "\"";
     QTest::newRow("existing set without --force")
         << lib + QStringList{"{pic}/photo.png", "bird"} << true << 2 << "--force";
     QTest::newRow("no arguments") << QStringList() << false << 2 << "--help";
@@ -117,6 +193,15 @@ void TestMakeSetProgram::commandLine_data() {
         << lib + QStringList{"{pic}/photo.png", "bird", "more"} << false << 2 << "--help";
     QTest::newRow("unknown option")
         << lib + QStringList{"--colour", "{pic}/photo.png", "bird"} << false << 2 << "colour";
+    QTest::newRow("unknown crop") << lib +
+                                         QStringList{"--crop", "middle", "{pic}/photo.png", "bird"}
+                                  << false << 2 << "--crop";
+    QTest::newRow("--list with a picture")
+        << lib + QStringList{"--list", "{pic}/photo.png"} << false << 2 << "--list";
+    QTest::newRow("--remove with --force")
+        << lib + QStringList{"--remove", "bird", "--force"} << true << 2 << "--remove";
+    QTest::newRow("--remove of no such set")
+        << lib + QStringList{"--remove", "crow"} << true << 2 << "no picture set \"crow\"";
 
     QTest::newRow("missing picture")
         << lib + QStringList{"{pic}/missing.png", "bird"} << false << 1 << "missing.png";
@@ -139,8 +224,9 @@ void TestMakeSetProgram::commandLine() {
     QVERIFY(library.isValid());
     if (existingSet) {
         // Made by the tool itself, so the replacement is checked against a genuine set.
-        const Run first = runTool(SLYDRA_MAKESET, {"--library", library.path(),
-                                                   m_pictures.filePath("photo.jpg"), "bird"});
+        const Run first = runTool(
+            SLYDRA_MAKESET, {"--library", library.path(), m_pictures.filePath("photo.jpg"), "bird"},
+            home());
         QVERIFY2(first.exitCode == 0, qPrintable(first.err));
     }
     for (QString& arg : args) {
@@ -148,8 +234,10 @@ void TestMakeSetProgram::commandLine() {
     }
     const slydra::test::FolderState was = slydra::test::folderState(library.path());
 
-    const Run run = runTool(SLYDRA_MAKESET, args);
+    const Run run = runTool(SLYDRA_MAKESET, args, home());
     QCOMPARE(run.exitCode, exitCode);
+    // --library keeps to its folder: the player's own library is never made.
+    QVERIFY(!QFileInfo::exists(playerLibrary()));
     if (exitCode == 0) {
         QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
         const PictureLibrary game(library.path());
@@ -162,26 +250,134 @@ void TestMakeSetProgram::commandLine() {
     QVERIFY2(run.err.startsWith("slydra-makeset: "), qPrintable(run.err));
     QVERIFY2(run.err.endsWith('\n') && run.err.count('\n') == 1, qPrintable(run.err));
     QVERIFY2(run.err.contains(complaint), qPrintable(run.err));
+    QVERIFY2(run.err.size() < 300, qPrintable(run.err));
     QCOMPARE(slydra::test::folderState(library.path()), was);
 }
 
-void TestMakeSetProgram::defaultLibraryIsBesideTheRealProgram() {
-    // Installed, the tool sits in the game's program folder and is started through a link in
-    // bin/; it must write where the game reads, not beside the link.
+void TestMakeSetProgram::defaultLibraryIsThePlayers_data() {
+    QTest::addColumn<bool>("dataHomeSet");
+    QTest::newRow("XDG_DATA_HOME set") << true;
+    QTest::newRow("only HOME, so ~/.local/share") << false;
+}
+
+void TestMakeSetProgram::defaultLibraryIsThePlayers() {
+    // Installed, the tool sits in the game's program folder beside the game's own library,
+    // which only root may change; the player's sets go to their own library, made on first use.
+    QFETCH(bool, dataHomeSet);
     QTemporaryDir root;
     QVERIFY(root.isValid());
-    QVERIFY(QDir(root.path()).mkpath("lib/slydra"));
     QVERIFY(QDir(root.path()).mkpath("bin"));
-    const QString program = root.filePath("lib/slydra/slydra-makeset");
+    const QString programFolder = root.filePath("lib/slydra");
+    slydra::test::FixtureLibrary(programFolder).addSet("bird", 1);
+    const QString program = programFolder + "/slydra-makeset";
     QVERIFY(QFile::copy(SLYDRA_MAKESET, program));
     QVERIFY(QFile::link("../lib/slydra/slydra-makeset", root.filePath("bin/slydra-makeset")));
+    const slydra::test::FolderState programLibrary = slydra::test::folderState(programFolder);
 
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home());
+    env.remove("XDG_DATA_HOME");
+    if (dataHomeSet) {
+        env.insert("XDG_DATA_HOME", home() + "/data");
+    }
+    process.setProcessEnvironment(env);
+    process.start(root.filePath("bin/slydra-makeset"), {m_pictures.filePath("photo.png"), "bird"});
+    QVERIFY(process.waitForFinished(60000));
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
+
+    const QString player = dataHomeSet ? playerLibrary() : home() + "/.local/share/slydra";
+    QCOMPARE(PictureLibrary(player).ListPictureSets(), QStringList{"bird.html"});
+    QCOMPARE(tileColour(player, "bird", 1) == 0, false);
+    QCOMPARE(slydra::test::folderState(programFolder), programLibrary);
+    // One line: where the set went and when the game shows it.
+    QCOMPARE(out.count('\n'), 1);
+    QVERIFY2(out.contains(player + "/images") && out.contains("next start"), qPrintable(out));
+}
+
+void TestMakeSetProgram::listAndRemove() {
+    QTemporaryDir programFolder;
+    QVERIFY(programFolder.isValid());
+    slydra::test::FixtureLibrary(programFolder.path()).addSet("shipped", 1);
+    const slydra::test::FolderState programLibrary =
+        slydra::test::folderState(programFolder.path());
+    auto run = [&](const QStringList& args) { return runTool(SLYDRA_MAKESET, args, home()); };
+
+    // Nothing made yet: an empty list, not an error.
+    Run list = run({"--list"});
+    QCOMPARE(list.exitCode, 0);
+    QCOMPARE(list.out, QString());
+    for (const char* name : {"owl", "bat", "shipped"}) {
+        QCOMPARE(run({m_pictures.filePath("photo.png"), name}).exitCode, 0);
+    }
+    list = run({"--list"});
+    QCOMPARE(list.exitCode, 0);
+    QCOMPARE(list.out, QStringLiteral("bat\nowl\nshipped\n"));
+
+    const slydra::test::FolderState before = slydra::test::folderState(playerLibrary());
+    const Run removed = run({"--remove", "owl"});
+    QVERIFY2(removed.exitCode == 0, qPrintable(removed.err));
+    QCOMPARE(removed.out.count('\n'), 1);
+    QCOMPARE(run({"--list"}).out, QStringLiteral("bat\nshipped\n"));
+    // Every file of it went, tiles for dense screens too, and nothing else.
+    const slydra::test::FolderState after = slydra::test::folderState(playerLibrary());
+    for (auto it = before.begin(); it != before.end(); ++it) {
+        QCOMPARE(after.contains(it.key()), !it.key().contains("owl"));
+    }
+    QCOMPARE(after.size(), before.size() - 51);
+
+    // Removing the player's "shipped" leaves the program's; once it is gone, the name is not
+    // the player's to remove, and --library is needed to reach the program's library.
+    QCOMPARE(run({"--remove", "shipped"}).exitCode, 0);
+    const Run again = run({"--remove", "shipped"});
+    QCOMPARE(again.exitCode, 2);
+    QVERIFY2(again.err.contains(playerLibrary()), qPrintable(again.err));
+    QCOMPARE(slydra::test::folderState(programFolder.path()), programLibrary);
+    QCOMPARE(run({"--library", programFolder.path(), "--list"}).out, QStringLiteral("shipped\n"));
+    QCOMPARE(run({"--library", programFolder.path(), "--remove", "shipped"}).exitCode, 0);
+    QCOMPARE(PictureLibrary(programFolder.path()).ListPictureSets(), QStringList());
+}
+
+void TestMakeSetProgram::crops_data() {
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<QStringList>("crop");
+    QTest::addColumn<QColor>("first");  // tile 1, top left
+    QTest::addColumn<QColor>("last");   // tile 25, bottom right
+    QTest::newRow("wide, default")
+        << "wide.png" << QStringList() << QColor(Qt::green) << QColor(Qt::green);
+    QTest::newRow("wide, centre") << "wide.png" << QStringList{"--crop", "centre"}
+                                  << QColor(Qt::green) << QColor(Qt::green);
+    QTest::newRow("wide, left") << "wide.png" << QStringList{"--crop", "left"} << QColor(Qt::red)
+                                << QColor(Qt::red);
+    QTest::newRow("wide, right") << "wide.png" << QStringList{"--crop", "right"} << QColor(Qt::blue)
+                                 << QColor(Qt::blue);
+    QTest::newRow("tall, top") << "tall.png" << QStringList{"--crop", "top"} << QColor(Qt::red)
+                               << QColor(Qt::red);
+    QTest::newRow("tall, bottom") << "tall.png" << QStringList{"--crop", "bottom"}
+                                  << QColor(Qt::blue) << QColor(Qt::blue);
+}
+
+void TestMakeSetProgram::crops() {
+    QFETCH(QString, picture);
+    QFETCH(QStringList, crop);
+    QFETCH(QColor, first);
+    QFETCH(QColor, last);
     const Run run =
-        runTool(root.filePath("bin/slydra-makeset"), {m_pictures.filePath("photo.png"), "mine"});
-    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
-    QCOMPARE(PictureLibrary(root.filePath("lib/slydra")).ListPictureSets(),
-             QStringList{"mine.html"});
-    QVERIFY(!QFileInfo::exists(root.filePath("bin/images")));
+        runTool(SLYDRA_MAKESET, crop + QStringList{m_pictures.filePath(picture), "band"}, home());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(QColor(tileColour(playerLibrary(), "band", 1)), first);
+    QCOMPARE(QColor(tileColour(playerLibrary(), "band", 25)), last);
+}
+
+void TestMakeSetProgram::tilesAlikeAreWarnedOf() {
+    const Run run = runTool(SLYDRA_MAKESET, {m_pictures.filePath("flat.png"), "sky"}, home());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(PictureLibrary(playerLibrary()).ListPictureSets(), QStringList{"sky.html"});
+    QVERIFY2(run.err.startsWith("slydra-makeset: warning: ") && run.err.count('\n') == 1,
+             qPrintable(run.err));
+    QVERIFY2(run.err.contains("hard to read"), qPrintable(run.err));
+    QCOMPARE(run.out.count('\n'), 1);
 }
 
 QTEST_GUILESS_MAIN(TestMakeSetProgram)
