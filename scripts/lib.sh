@@ -16,6 +16,12 @@ SLYDRA_BUILD_PACKAGES=(
     fonts-liberation
 )
 
+# What the fuzz targets need besides: clang 14, Debian's compiler, and its runtimes, which hold
+# libFuzzer and the address and undefined-behaviour checkers.
+SLYDRA_FUZZ_PACKAGES=(
+    clang libclang-rt-14-dev
+)
+
 # What building the Debian package needs besides: dpkg-buildflags and dpkg-shlibdeps.
 SLYDRA_PACKAGING_PACKAGES=(
     dpkg-dev
@@ -30,6 +36,7 @@ SLYDRA_TEST_PACKAGES=(
     desktop-file-utils appstream dpkg-dev file binutils
     clang
     "${SLYDRA_PACKAGING_PACKAGES[@]}"
+    "${SLYDRA_FUZZ_PACKAGES[@]}"
     lintian devscripts man-db reuse
 )
 
@@ -88,3 +95,33 @@ build_package() {
         cpack -G DEB -B "$out" --config "$dir/CPackConfig.cmake"
     )
 }
+
+# The fuzz targets (fuzz/) and their seeds, built by clang in build-fuzz: only what they need.
+SLYDRA_FUZZ_BUILD=$SLYDRA_ROOT/build-fuzz
+SLYDRA_FUZZ_TARGETS=(tile picture)
+
+build_fuzzers() {
+    cmake -S "$SLYDRA_ROOT" -B "$SLYDRA_FUZZ_BUILD" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DSLYDRA_WERROR=ON -DSLYDRA_FUZZ=ON
+    cmake --build "$SLYDRA_FUZZ_BUILD" --parallel --target fuzz_tile fuzz_picture slydra-fuzz-seeds
+    rm -rf "$SLYDRA_FUZZ_BUILD/seeds/picture"
+    "$SLYDRA_FUZZ_BUILD/fuzz/slydra-fuzz-seeds" "$SLYDRA_FUZZ_BUILD/seeds/picture"
+}
+
+# fuzz_seeds TARGET: the folders a target starts from: the shipped tiles, or the pictures
+# slydra-fuzz-seeds drew, and every input that once found a fault (fuzz/regressions/TARGET).
+fuzz_seeds() {
+    case $1 in
+        tile) echo "$SLYDRA_ROOT/images/images" ;;
+        picture) echo "$SLYDRA_FUZZ_BUILD/seeds/picture" ;;
+        *)
+            echo "no fuzz target '$1'; there are: ${SLYDRA_FUZZ_TARGETS[*]}" >&2
+            return 2 ;;
+    esac
+    if [ -d "$SLYDRA_ROOT/fuzz/regressions/$1" ]; then
+        echo "$SLYDRA_ROOT/fuzz/regressions/$1"
+    fi
+}
+
+# The fuzzers' limits: an input that takes ten seconds or claims gigabytes is a fault of its own.
+SLYDRA_FUZZ_OPTIONS=(-timeout=10 -rss_limit_mb=3072)

@@ -263,6 +263,10 @@ QString PictureLibrary::tileFileName(const QString& prefix, int k) const {
     return tileName(tilesFolderFor(prefix), prefix, k);
 }
 
+TileRead PictureLibrary::decodeTile(QByteArray data) {
+    return decodeGif(std::move(data));
+}
+
 TileRead PictureLibrary::readTile(const QString& path) const {
     const QByteArray native = QFile::encodeName(path);
     // stat() follows a symlink, so a link to a regular file is read and a dangling one is

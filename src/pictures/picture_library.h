@@ -75,6 +75,9 @@ public:
     // "bird_"; "x.htm" keeps its extension and gives "x.htm_").
     static QString prefixFor(const QString& entry);
 
+    // The checks and decoding that readTile gives a tile's bytes once it has read them.
+    static TileRead decodeTile(QByteArray data);
+
     // The full path of tile k (1 to 25) of the set with this prefix, in the library that set is
     // played from. Throws std::out_of_range for any other k.
     QString tileFileName(const QString& prefix, int k) const;
