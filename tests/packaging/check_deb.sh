@@ -46,7 +46,7 @@ for entry in ./usr/lib/slydra/slydra ./usr/lib/slydra/slydra-makeset \
     ./usr/share/slydra/images/bird.html ./usr/share/slydra/images/images/bird_01.gif \
     ./usr/share/applications/slydra.desktop \
     ./usr/share/metainfo/io.github.slydra.Slydra.metainfo.xml \
-    ./usr/share/icons/hicolor/48x48/apps/slydra.png \
+    ./usr/share/icons/hicolor/48x48/apps/slydra.png ./usr/share/icons/hicolor/scalable/apps/slydra.svg \
     ./usr/share/doc/slydra/copyright ./usr/share/doc/slydra/changelog.gz \
     ./usr/share/man/man6/slydra.6.gz ./usr/share/man/man6/slydra-makeset.6.gz; do
     grep -q " $entry\$" "$scratch/contents" || fail "$entry is not in the package"
