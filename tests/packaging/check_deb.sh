@@ -101,6 +101,16 @@ for program in "$root"/usr/games/*; do
     zcat "$page" | grep -qE "@[A-Z_]+@" && fail "the manual page of $name has a placeholder left in it"
 done
 
+# The tool's manual page keeps up with the tool: every option its --help names is described
+# (--help-all is Qt's own).
+options=$("$root/usr/games/slydra-makeset" --help | grep -oE -- '--[a-z][a-z-]*' | sort -u)
+[ -n "$options" ] || fail "slydra-makeset --help names no options"
+for option in $options; do
+    [ "$option" = --help-all ] && continue
+    zcat "$root/usr/share/man/man6/slydra-makeset.6.gz" | sed 's/\\-/-/g' | grep -qF -- "$option" ||
+        fail "the manual page of slydra-makeset does not describe $option"
+done
+
 # Stripped: no symbol table and no debugging data. Hardened: position-independent, stack
 # protector, read-only relocations bound at start-up.
 for program in "$root"/usr/lib/slydra/slydra "$root"/usr/lib/slydra/slydra-makeset; do
