@@ -187,6 +187,9 @@ private slots:
     void failedRestoreKeepsTheOldFiles();
     void gameNeverSeesAHalfSet_data();
     void gameNeverSeesAHalfSet();
+    void tilesFolderOnAnotherFileSystem();
+    void removesAllOrNothing_data();
+    void removesAllOrNothing();
 
     void readsPictures_data();
     void readsPictures();
@@ -711,6 +714,71 @@ void TestMakeSet::gameNeverSeesAHalfSet() {
     QCOMPARE(bool(result), failingMoves.isEmpty());
     QVERIFY(moves > 0);
     QVERIFY2(seen.isEmpty(), qPrintable(seen.join("; ")));
+}
+
+void TestMakeSet::tilesFolderOnAnotherFileSystem() {
+    // The tiles folder a link to a tmpfs: no file may have to cross from one to the other.
+    QTemporaryDir library;
+    QTemporaryDir elsewhere("/dev/shm/slydra-tiles-XXXXXX");
+    if (!library.isValid() || !elsewhere.isValid()) {
+        QSKIP("no /dev/shm to hold the tiles");
+    }
+    struct stat here {};
+    struct stat there {};
+    QCOMPARE(::stat(QFile::encodeName(library.path()).constData(), &here), 0);
+    QCOMPARE(::stat(QFile::encodeName(elsewhere.path()).constData(), &there), 0);
+    if (here.st_dev == there.st_dev) {
+        QSKIP("/dev/shm is on the same file system as the temporary folder");
+    }
+    QVERIFY(QDir(library.path()).mkdir("images"));
+    QVERIFY(QFile::link(elsewhere.path(), library.filePath("images/images")));
+
+    for (const bool force : {false, true}) {
+        const MakeSetResult made =
+            slydra::makeset::makeSet(photo(300, 200 + 100 * force), "bird", library.path(), force);
+        QVERIFY2(made, qPrintable(made.message));
+        QCOMPARE(loadWithGame(library.path(), "bird.html").size(), std::size_t(25));
+        QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files).size(), 50);
+    }
+    const MakeSetResult removed = slydra::makeset::removeSet("bird", library.path());
+    QVERIFY2(removed, qPrintable(removed.message));
+    QCOMPARE(PictureLibrary(library.path()).ListPictureSets(), QStringList());
+    QCOMPARE(
+        QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList());
+}
+
+void TestMakeSet::removesAllOrNothing_data() {
+    QTest::addColumn<QList<int>>("failingMoves");
+    QTest::addColumn<bool>("removed");
+    // The page goes first, then the 50 tiles.
+    QTest::newRow("removed") << QList<int>() << true;
+    QTest::newRow("page cannot be moved") << QList<int>{1} << false;
+    QTest::newRow("a tile cannot be moved") << QList<int>{20} << false;
+    QTest::newRow("the last tile cannot be moved") << QList<int>{51} << false;
+}
+
+void TestMakeSet::removesAllOrNothing() {
+    QFETCH(QList<int>, failingMoves);
+    QFETCH(bool, removed);
+    QTemporaryDir library;
+    QVERIFY(library.isValid());
+    slydra::test::FixtureLibrary(library.path()).addSet("other", 2);
+    const slydra::test::FolderState without = slydra::test::folderState(library.path());
+    QVERIFY(slydra::makeset::makeSet(photo(100, 100), "bird", library.path(), false));
+    const slydra::test::FolderState with = slydra::test::folderState(library.path());
+
+    const MakeSetResult result =
+        slydra::makeset::removeSet("bird", library.path(), failingOps({}, failingMoves));
+    QCOMPARE(bool(result), removed);
+    QCOMPARE(slydra::test::folderState(library.path()), removed ? without : with);
+    if (!removed) {
+        QVERIFY2(result.message.contains("injected"), qPrintable(result.message));
+    }
+    // No such set: refused, and nothing changes.
+    const MakeSetResult again = slydra::makeset::removeSet("crow", library.path());
+    QCOMPARE(again.outcome, Outcome::Refused);
+    QVERIFY2(again.message.contains("crow"), qPrintable(again.message));
 }
 
 void TestMakeSet::readsPictures_data() {
