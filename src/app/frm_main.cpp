@@ -6,11 +6,15 @@
 #include "pictures/tile_picture.h"
 
 #include <QApplication>
+#include <QImageReader>
 #include <QMouseEvent>
 #include <QScreen>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
+#include <system_error>
+#include <thread>
 
 namespace slydra::app {
 
@@ -67,6 +71,16 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& text) 
     return button;
 }
 
+// The format is named and never guessed: left to guess, Qt loads every picture plug-in installed
+// to ask each whether it reads the file, which cost a twentieth of the start-up.
+QIcon builtInIcon(const QString& path) {
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    return QIcon(QPixmap::fromImage(reader.read()));
+}
+
+const QString kStartupPrefix = QStringLiteral("bird_");
+
 // Start-up passes over a step that fails, without a message, and goes on with the next.
 template <typename Step>
 void passOver(Step&& step) {
@@ -93,7 +107,8 @@ Frm_Main::Frm_Main(Platform& platform, const QString& programFolder, const QStri
       m_choice(m_library, ImageList1, m_board, platform) {
     setObjectName(QStringLiteral("Frm_Main"));
     setWindowTitle(QStringLiteral("Form1"));
-    setWindowIcon(QIcon(QStringLiteral(":/builtin/slydra.png")));
+    setWindowIcon(builtInIcon(QStringLiteral(":/builtin/slydra.png")));
+    startReadingStartupTiles();
     setFixedSize(kClientSize);
     setFont(fontOf(kSansSerif, 8.25));
     QPalette grey = palette();
@@ -245,7 +260,7 @@ void Frm_Main::Form_Load() {
         m_chosenIndex = Combo1->currentIndex();
     });
     passOver([&] { Grid1.setFontSize(1); });
-    passOver([&] { m_library.LoadTileSet(ImageList1, QStringLiteral("bird_"), true); });
+    passOver([&] { pictures::PictureLibrary::insertReadable(ImageList1, takeStartupTiles()); });
     passOver([&] { sizeGrid(Grid1); });
     passOver([&] { sizeGrid(Grid2); });
     passOver([&] { Grid2.Move(Grid1.Left(), Grid1.Top(), Grid1.Width(), Grid1.Height()); });
@@ -259,6 +274,41 @@ void Frm_Main::relistPictureSets() {
     m_chosenIndex =
         chosen.isEmpty() ? -1 : Combo1->findText(chosen, Qt::MatchExactly | Qt::MatchCaseSensitive);
     Combo1->setCurrentIndex(m_chosenIndex);
+}
+
+// Decoding the start-up set's tiles is most of the game's own start-up. A few threads share it
+// while this one makes the controls, and Form_Load waits for them before it inserts the tiles.
+void Frm_Main::startReadingStartupTiles() {
+    // This thread, making the controls meanwhile, is one of the machine's.
+    const int runs = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 1, 1, 5);
+    const int perRun = (pictures::PictureLibrary::kTileCount + runs - 1) / runs;
+    try {
+        for (int first = 1; first <= pictures::PictureLibrary::kTileCount; first += perRun) {
+            const int last = std::min(first + perRun - 1, pictures::PictureLibrary::kTileCount);
+            m_startupReads.push_back(std::async(std::launch::async, [this, first, last] {
+                return m_library.readTiles(kStartupPrefix, first, last);
+            }));
+        }
+    } catch (const std::system_error&) {
+        // Fewer threads to be had: Form_Load reads the tiles that none of them took.
+    }
+}
+
+std::vector<pictures::TileRead> Frm_Main::takeStartupTiles() {
+    std::vector<pictures::TileRead> tiles;
+    for (auto& run : m_startupReads) {
+        for (pictures::TileRead& tile : run.get()) {
+            tiles.push_back(std::move(tile));
+        }
+    }
+    m_startupReads.clear();
+    const int read = static_cast<int>(tiles.size());
+    if (read < pictures::PictureLibrary::kTileCount) {
+        for (pictures::TileRead& tile : m_library.readTiles(kStartupPrefix, read + 1)) {
+            tiles.push_back(std::move(tile));
+        }
+    }
+    return tiles;
 }
 
 void Frm_Main::Combo1_Click() {

@@ -18,6 +18,9 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <future>
+#include <vector>
+
 namespace slydra::app {
 
 // The game's one window. It owns the controls, the two grid models with their views, the image
@@ -77,6 +80,8 @@ private:
     void loadBuiltInPictures();
     void wireEvents();
     static void sizeGrid(board::Grid& grid);
+    void startReadingStartupTiles();
+    std::vector<pictures::TileRead> takeStartupTiles();
 
     Platform& m_platform;
     pictures::PictureLibrary m_library;
@@ -85,6 +90,10 @@ private:
     pictures::PictureChoice m_choice;
     // The entry whose set is on the board, so a set that fails to load can give the choice back.
     int m_chosenIndex = -1;
+    // The start-up set's tiles, read in runs of consecutive tiles on threads of their own while
+    // the controls are made. Declared last, so that they are waited for before the library they
+    // read from goes away.
+    std::vector<std::future<std::vector<pictures::TileRead>>> m_startupReads;
 };
 
 }  // namespace slydra::app

@@ -327,9 +327,22 @@ void PictureLibrary::LoadTileSet(board::ImageList& list, const QString& prefix,
         (void)loadWholeSet(list, prefix);
         return;
     }
+    insertReadable(list, readTiles(prefix));
+}
+
+std::vector<TileRead> PictureLibrary::readTiles(const QString& prefix, int first, int last) const {
+    std::vector<TileRead> tiles;
     const QString folder = tilesFolderFor(prefix);
-    for (int k = 1; k <= kTileCount; ++k) {
-        TileRead tile = readSetTile(tileName(folder, prefix, k));
+    for (int k = first; k <= last; ++k) {
+        tiles.push_back(readSetTile(tileName(folder, prefix, k)));
+    }
+    return tiles;
+}
+
+void PictureLibrary::insertReadable(board::ImageList& list, std::vector<TileRead> tiles) {
+    const int count = std::min(kTileCount, static_cast<int>(tiles.size()));
+    for (int k = 1; k <= count; ++k) {
+        TileRead& tile = tiles[static_cast<std::size_t>(k - 1)];
         // A position past the end can only come from earlier skips into a list too short to
         // fill the gap; that tile is passed over like an unreadable one rather than stopping
         // the start-up.

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace slydra::pictures {
 
@@ -97,6 +98,14 @@ public:
     // pictures behind it move up into its place. With it off, the set loads whole or not at all
     // (see loadWholeSet); use loadWholeSet directly to learn why it did not.
     void LoadTileSet(board::ImageList& list, const QString& prefix, bool skipUnreadable) const;
+
+    // The start-up load in its two halves, so that the window can read the tiles on other
+    // threads while it builds its controls. readTiles reads tiles `first` to `last` of a set, in
+    // order, and touches nothing but the files: several may run at once. insertReadable then puts
+    // tiles 1 to 25, in order, into the list by the start-up rule of LoadTileSet with skipping on.
+    std::vector<TileRead> readTiles(const QString& prefix, int first = 1,
+                                    int last = kTileCount) const;
+    static void insertReadable(board::ImageList& list, std::vector<TileRead> tiles);
 
     // Reads and checks all 25 tiles first. If any fails, the list is left untouched and the first
     // failing tile is returned; otherwise the tiles go to positions 1 to 25, in front of what was
