@@ -3,6 +3,7 @@
 
 #include "setmaker/gif_writer.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -44,7 +45,13 @@ QString liqError(const char* what, liq_error code) {
         .arg(static_cast<int>(code));
 }
 
-QString gifError(const char* what, int code) {
+// `systemError` is errno as the failing call left it: where the system refused a write, as on
+// a full disk, its reason is the one the player can act on, not giflib's "Failed to write".
+QString gifError(const char* what, int code, int systemError = 0) {
+    if ((code == E_GIF_ERR_WRITE_FAILED || code == E_GIF_ERR_CLOSE_FAILED) && systemError != 0) {
+        return QStringLiteral("%1: %2").arg(QString::fromLatin1(what),
+                                            qt_error_string(systemError).toLower());
+    }
     const char* text = GifErrorString(code);
     return QStringLiteral("%1: %2").arg(
         QString::fromLatin1(what),
@@ -154,10 +161,11 @@ std::optional<QString> writeIndexed(const Quantized& q, int width, int height,
     }
 
     auto fail = [&](const char* what) {
+        const int systemError = errno;
         const int code = gif->Error;
         int ignored = 0;
         EGifCloseFile(gif, &ignored);
-        return gifError(what, code);
+        return gifError(what, code, systemError);
     };
 
     // giflib copies the colour map, so ours can be freed by its deleter.
@@ -175,8 +183,9 @@ std::optional<QString> writeIndexed(const Quantized& q, int width, int height,
             return fail("cannot write GIF pixels");
         }
     }
+    errno = 0;
     if (EGifCloseFile(gif, &error) == GIF_ERROR) {
-        return gifError("cannot finish GIF file", error);
+        return gifError("cannot finish GIF file", error, errno);
     }
     return std::nullopt;
 }
