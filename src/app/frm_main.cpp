@@ -3,10 +3,14 @@
 
 #include "app/frm_main.h"
 
+#include "app/dropped_pictures.h"
 #include "pictures/tile_picture.h"
+#include "setmaker/make_set.h"
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QImageReader>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QScreen>
 
@@ -115,6 +119,7 @@ Frm_Main::Frm_Main(Platform& platform, const QString& programFolder, const QStri
     grey.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
     setPalette(grey);
     setAutoFillBackground(true);
+    setAcceptDrops(true);
 
     createControls();
     loadBuiltInPictures();
@@ -234,6 +239,54 @@ bool Frm_Main::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// A drop is only ever taken as a copy: a file manager that was told the file moved would
+// delete the player's picture.
+void Frm_Main::dragEnterEvent(QDragEnterEvent* event) {
+    dragMoveEvent(event);
+}
+
+void Frm_Main::dragMoveEvent(QDragMoveEvent* event) {
+    if (offersLocalFiles(event->mimeData()) && (event->possibleActions() & Qt::CopyAction)) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void Frm_Main::dropEvent(QDropEvent* event) {
+    if (!offersLocalFiles(event->mimeData()) || !(event->possibleActions() & Qt::CopyAction)) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    // The sets are made once the drop is over: the program the picture came from waits for the
+    // end of the drop, and a message box would keep it waiting.
+    QTimer::singleShot(0, this,
+                       [this, urls = event->mimeData()->urls()] { picturesDropped(urls); });
+}
+
+void Frm_Main::picturesDropped(const QList<QUrl>& urls) {
+    m_platform.setMousePointer(MousePointer::Hourglass);
+    const DroppedPictures dropped =
+        makeSetsFrom(urls, m_library.playerLibraryFolder(), m_library.folder());
+    if (!dropped.madeSets.isEmpty()) {
+        relistPictureSets();
+        const int made = Combo1->findText(makeset::pageFileName(dropped.madeSets.front()),
+                                          Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (made >= 0) {
+            Combo1->setCurrentIndex(made);
+            Combo1_Click();
+        }
+    }
+    m_platform.setMousePointer(MousePointer::Default);
+    const QString message = dropMessage(dropped);
+    if (!message.isEmpty()) {
+        m_platform.showMessage(message, MessageIcon::Warning, QStringLiteral("Slydra"));
+    }
 }
 
 void Frm_Main::sizeGrid(board::Grid& grid) {

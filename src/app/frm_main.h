@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <QUrl>
 #include <QWidget>
 
 #include <future>
@@ -72,8 +73,16 @@ public:
     void Command5_MouseDown();
     void Command5_MouseUp();
 
+    // Pictures dropped on the window: a set is made in the player's library from each one that
+    // can become one, and the first made is chosen and dealt as if chosen from the list. Anything
+    // else gets one message, and changes nothing.
+    void picturesDropped(const QList<QUrl>& urls);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void createControls();

@@ -143,9 +143,9 @@ cp "$probe" "$root/usr/lib/slydra/library-probe"
 ln -s ../lib/slydra/library-probe "$root/usr/games/library-probe"
 "$root/usr/games/library-probe" || fail "the packaged picture library does not load"
 rm "$root/usr/games/library-probe"
-# The game decodes its tiles with Qt's own GIF reader; giflib is for the tools that write them.
-readelf -d "$root/usr/lib/slydra/slydra" | grep -q 'NEEDED.*libgif' &&
-    fail "the game links giflib, which it does not need"
+# The game writes sets of its own from pictures dropped on it, so giflib is among its libraries.
+readelf -d "$root/usr/lib/slydra/slydra" | grep -q 'NEEDED.*libgif' ||
+    fail "the game does not link giflib, which it writes dropped pictures' sets with"
 expect_keeps_running "$root/usr/games/slydra" packaged
 
 finish "package"
