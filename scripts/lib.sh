@@ -12,7 +12,7 @@ SLYDRA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 SLYDRA_BUILD_PACKAGES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
-    libgif-dev libimagequant-dev
+    libgif-dev libimagequant-dev libjpeg-dev
     fonts-liberation
 )
 

@@ -5,6 +5,7 @@
 
 #include "pictures/picture_library.h"
 #include "setmaker/gif_writer.h"
+#include "setmaker/jpeg_check.h"
 
 #include <QDir>
 #include <QFile>
@@ -311,6 +312,11 @@ PictureRead readPicture(const QString& path) {
                                      .arg(declared.width())
                                      .arg(declared.height())
                                      .arg(kMaxPicturePixels / 1'000'000))};
+    }
+    if (reader.format() == "jpeg") {
+        if (auto missing = jpegDataMissing(path)) {
+            return {{}, cannot.arg(path, *missing)};
+        }
     }
     // Decoding a 12-megapixel photo whole costs far more than all the rest of making a set;
     // decoded at a reduced size with one factor for both sides, it keeps its proportions, so

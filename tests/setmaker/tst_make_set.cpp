@@ -13,6 +13,7 @@
 #include "pictures/picture_library.h"
 #include "pictures/tile_picture.h"
 
+#include <QBuffer>
 #include <QImageWriter>
 #include <QLinearGradient>
 #include <QPainter>
@@ -194,6 +195,8 @@ private slots:
     void readsPictures_data();
     void readsPictures();
     void exifOrientationIsApplied();
+    void damagedJpegsAreRefused_data();
+    void damagedJpegsAreRefused();
     void largePicturesAreDecodedSmallButCutAlike_data();
     void largePicturesAreDecodedSmallButCutAlike();
 
@@ -845,6 +848,66 @@ void TestMakeSet::exifOrientationIsApplied() {
     const slydra::makeset::PictureRead read = slydra::makeset::readPicture(path);
     QVERIFY2(read, qPrintable(read.error));
     QCOMPARE(read.image.size(), QSize(200, 300));
+}
+
+void TestMakeSet::damagedJpegsAreRefused_data() {
+    QTest::addColumn<bool>("progressive");
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("reason");  // empty: read as it is
+    for (const bool progressive : {false, true}) {
+        const QString kind = progressive ? "progressive, " : "baseline, ";
+        QTest::newRow(qPrintable(kind + "whole")) << progressive << "none"
+                                                  << "";
+        QTest::newRow(qPrintable(kind + "cut in half")) << progressive << "half"
+                                                        << "cut short";
+        QTest::newRow(qPrintable(kind + "last bytes lost")) << progressive << "end"
+                                                            << "cut short";
+        // The header claims 100 megapixels over the data of 600 x 400.
+        QTest::newRow(qPrintable(kind + "header claims 10000 x 10000")) << progressive << "claims"
+                                                                        << "cut short";
+    }
+}
+
+void TestMakeSet::damagedJpegsAreRefused() {
+    QFETCH(bool, progressive);
+    QFETCH(QString, damage);
+    QFETCH(QString, reason);
+    QBuffer buffer;
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(progressive);
+    QVERIFY(writer.write(photo(600, 400).convertToFormat(QImage::Format_RGB32)));
+    QByteArray bytes = buffer.data();
+    if (damage == "half") {
+        bytes.truncate(bytes.size() / 2);
+    } else if (damage == "end") {
+        bytes.chop(200);
+    } else if (damage == "claims") {
+        // The frame header: FF C0 (baseline) or FF C2 (progressive), its length, the sample
+        // precision, then the height and the width.
+        const qsizetype frame = bytes.indexOf(progressive ? "\xFF\xC2" : "\xFF\xC0");
+        QVERIFY(frame > 0);
+        for (const qsizetype at : {frame + 5, frame + 7}) {
+            bytes[at] = char(10000 >> 8);
+            bytes[at + 1] = char(10000 & 0xFF);
+        }
+    }
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath("photo.jpg");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    file.close();
+
+    const slydra::makeset::PictureRead read = slydra::makeset::readPicture(path);
+    if (reason.isEmpty()) {
+        QVERIFY2(read, qPrintable(read.error));
+        QCOMPARE(read.image.size(), QSize(600, 400));
+        return;
+    }
+    QVERIFY(!read);
+    QVERIFY2(read.error.contains(path) && read.error.contains(reason), qPrintable(read.error));
+    QVERIFY(!read.error.contains('\n'));
 }
 
 void TestMakeSet::largePicturesAreDecodedSmallButCutAlike_data() {
