@@ -32,8 +32,8 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Slydra cuts a picture into 25 tiles on a 5
 deals them scrambled. Slide the tiles back into place until the picture is
 whole again; a clock counts the time taken.
 
-Five pictures come with the game. slydra-makeset turns any picture of the
-player's own into a further picture set.")
+Five pictures come with the game. A picture of the player's own becomes a
+further set when it is dropped on the window or given to slydra-makeset.")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt finds these at run time, so no library link names them. Wayland: the game runs as a native
 # Wayland client on GNOME and KDE instead of through Xwayland. The image format plugins let
