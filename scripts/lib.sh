@@ -8,10 +8,10 @@ set -euo pipefail
 
 SLYDRA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-# What the game needs to build and run.
+# What the game needs to build and run; qt6-wayland lets it run natively on a Wayland desktop.
 SLYDRA_BUILD_PACKAGES=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-base-dev-tools libgl-dev
+    qt6-base-dev qt6-base-dev-tools libgl-dev qt6-wayland
     libgif-dev libimagequant-dev libjpeg-dev
     fonts-liberation
 )
@@ -27,11 +27,12 @@ SLYDRA_PACKAGING_PACKAGES=(
     dpkg-dev
 )
 
-# What the tests need besides: a real X server, a mouse driver, screenshots, benchmarks, the
-# packaging checks (Debian's package checker, the hardening checker, manual pages, REUSE's
-# licence check) and a second compiler.
+# What the tests need besides: a real X server, a mouse driver, screenshots, a Wayland compositor,
+# benchmarks, the packaging checks (Debian's package checker, the hardening checker, manual
+# pages, REUSE's licence check) and a second compiler.
 SLYDRA_TEST_PACKAGES=(
     xvfb xauth xdotool x11-utils imagemagick qt6-svg-dev
+    weston qt6-wayland
     libbenchmark-dev
     desktop-file-utils appstream dpkg-dev file binutils
     clang

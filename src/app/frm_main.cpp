@@ -4,6 +4,7 @@
 #include "app/frm_main.h"
 
 #include "app/dropped_pictures.h"
+#include "app/qt_platform.h"
 #include "pictures/tile_picture.h"
 #include "setmaker/make_set.h"
 
@@ -114,6 +115,14 @@ Frm_Main::Frm_Main(Platform& platform, const QString& programFolder, const QStri
     setWindowIcon(builtInIcon(QStringLiteral(":/builtin/slydra.png")));
     startReadingStartupTiles();
     setFixedSize(kClientSize);
+    if (desktopSizesWindows()) {
+        acceptSizesFromTheDesktop(this);
+    } else {
+        // A window manager offers no maximise for a window of fixed size; the flags say so too,
+        // for those that look only at them.
+        setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                       Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    }
     setFont(fontOf(kSansSerif, 8.25));
     QPalette grey = palette();
     grey.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));

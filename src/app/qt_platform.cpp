@@ -10,6 +10,35 @@
 
 namespace slydra::app {
 
+namespace {
+
+constexpr QSize kUnbounded(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+
+// A message box fixes its size again each time it lays itself out, the first time as it is shown.
+class GameMessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    bool event(QEvent* event) override {
+        const bool handled = QMessageBox::event(event);
+        acceptSizesFromTheDesktop(this);
+        return handled;
+    }
+};
+
+}  // namespace
+
+bool desktopSizesWindows() {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+void acceptSizesFromTheDesktop(QWidget* window) {
+    if (desktopSizesWindows() && window->maximumSize() != kUnbounded) {
+        window->setMaximumSize(kUnbounded);
+    }
+}
+
 QtPlatform::QtPlatform() : m_engine(std::random_device{}()) {}
 
 void QtPlatform::beep() {
@@ -24,8 +53,9 @@ QString QtPlatform::displayText(const QString& prompt) {
 }
 
 void QtPlatform::showMessage(const QString& prompt, MessageIcon icon, const QString& title) {
-    QMessageBox box(icon == MessageIcon::Warning ? QMessageBox::Warning : QMessageBox::Information,
-                    title, displayText(prompt), QMessageBox::Ok, m_dialogParent);
+    GameMessageBox box(
+        icon == MessageIcon::Warning ? QMessageBox::Warning : QMessageBox::Information, title,
+        displayText(prompt), QMessageBox::Ok, m_dialogParent);
     box.setTextFormat(Qt::PlainText);
     // A busy pointer set around the work that failed must not hide the box's own pointer.
     const bool busy = m_busy;

@@ -37,4 +37,15 @@ private:
     std::mt19937 m_engine;
 };
 
+// Whether the desktop, not the window, has the last word on a top-level window's size. A Wayland
+// compositor may maximise or fullscreen any window (weston on a key; Qt's own title bar there
+// draws a maximise button whatever the window's flags say) and then ends the connection of a
+// client whose window does not take exactly the size it was given.
+bool desktopSizesWindows();
+
+// Where the desktop sizes windows, lets a fixed-size `window` take any size from its own upwards,
+// so that a maximised or fullscreen window cannot end the program. Its contents stay where they
+// are; whatever is added shows the window's background. Elsewhere the size stays fixed.
+void acceptSizesFromTheDesktop(QWidget* window);
+
 }  // namespace slydra::app

@@ -109,6 +109,34 @@ private slots:
         QVERIFY2(text.contains(QLatin1String("maximum size: 398 by 413")), qPrintable(text));
     }
 
+    // Window managers that look only at the Motif hints learn there that the window has no
+    // maximise, neither as a button nor as an action, but keeps its title, close and minimise.
+    void noMaximiseIsOffered() {
+        const auto out = m_x.tool(QStringLiteral("xprop"), {QStringLiteral("-id"), m_window,
+                                                            QStringLiteral("_MOTIF_WM_HINTS")});
+        QVERIFY2(out, qPrintable(m_x.error()));
+        // _MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = flags, functions, decorations, input mode, status
+        const QString text = QString::fromLatin1(*out).section(QLatin1Char('='), 1).trimmed();
+        const QStringList fields = text.split(QStringLiteral(", "));
+        QVERIFY2(fields.size() == 5, qPrintable(text));
+        bool ok = true;
+        const uint flags = fields[0].toUInt(&ok, 16);
+        const uint functions = fields[1].toUInt(nullptr, 16);
+        const uint decorations = fields[2].toUInt(nullptr, 16);
+        QVERIFY2(ok && (flags & 3) == 3, qPrintable(text));
+        constexpr uint kAll = 0x01;
+        constexpr uint kFunctionMinimise = 0x08;
+        constexpr uint kFunctionMaximise = 0x10;
+        constexpr uint kFunctionClose = 0x20;
+        constexpr uint kDecorationTitle = 0x08;
+        constexpr uint kDecorationMaximise = 0x40;
+        QVERIFY2(!(functions & kAll) && !(decorations & kAll), qPrintable(text));
+        QVERIFY2(!(functions & kFunctionMaximise), qPrintable(text));
+        QVERIFY2(!(decorations & kDecorationMaximise), qPrintable(text));
+        QVERIFY2(functions & kFunctionClose && functions & kFunctionMinimise, qPrintable(text));
+        QVERIFY2(decorations & kDecorationTitle, qPrintable(text));
+    }
+
     // Each cell shows one bird tile, every tile once, so no picture is missing, doubled or cut
     // from the wrong place; a cell left grey would match none.
     void boardShowsTwentyFivePictures() {

@@ -31,6 +31,15 @@ void stop(QProcess* process) {
     }
 }
 
+// Nothing reads a child's output while a test runs without an event loop: it waits in the pipe.
+QString readAllWaiting(QProcess* process) {
+    QByteArray out;
+    do {
+        out += process->readAll();
+    } while (process->waitForReadyRead(50));
+    return QString::fromLocal8Bit(out + process->readAll());
+}
+
 }  // namespace
 
 XSession::XSession() = default;
@@ -38,6 +47,9 @@ XSession::XSession() = default;
 XSession::~XSession() {
     // The game first, so it does not see its display vanish under it.
     stop(m_game.get());
+    for (auto it = m_helpers.rbegin(); it != m_helpers.rend(); ++it) {
+        stop(it->get());
+    }
     stop(m_server.get());
 }
 
@@ -92,8 +104,14 @@ bool XSession::startServer() {
     return true;
 }
 
-bool XSession::startGame(const QString& program) {
+bool XSession::startGame(const QString& program,
+                         const std::function<void(QProcessEnvironment&)>& environment) {
     m_game = makeProcess();
+    if (environment) {
+        QProcessEnvironment env = m_game->processEnvironment();
+        environment(env);
+        m_game->setProcessEnvironment(env);
+    }
     m_game->setProcessChannelMode(QProcess::MergedChannels);
     m_game->setWorkingDirectory(QDir::tempPath());
     m_game->start(program, {});
@@ -103,12 +121,38 @@ bool XSession::startGame(const QString& program) {
     return true;
 }
 
+bool XSession::startHelper(const QString& program, const QStringList& args,
+                           const std::function<void(QProcessEnvironment&)>& environment) {
+    auto helper = makeProcess();
+    if (environment) {
+        QProcessEnvironment env = helper->processEnvironment();
+        environment(env);
+        helper->setProcessEnvironment(env);
+    }
+    helper->setProcessChannelMode(QProcess::MergedChannels);
+    helper->setWorkingDirectory(QDir::tempPath());
+    helper->start(program, args);
+    if (!helper->waitForStarted(kStopTimeoutMs)) {
+        return fail(program + QStringLiteral(" did not start: ") + helper->errorString());
+    }
+    m_helpers.push_back(std::move(helper));
+    return true;
+}
+
+QString XSession::helperOutput() {
+    QString out;
+    for (const auto& helper : m_helpers) {
+        out += readAllWaiting(helper.get());
+    }
+    return out;
+}
+
 bool XSession::gameRunning() const {
     return m_game && m_game->state() == QProcess::Running;
 }
 
 QString XSession::gameOutput() {
-    return m_game ? QString::fromLocal8Bit(m_game->readAll()) : QString();
+    return m_game ? readAllWaiting(m_game.get()) : QString();
 }
 
 std::optional<QByteArray> XSession::tool(const QString& program, const QStringList& args,

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace slydra::e2e {
 
@@ -29,7 +30,15 @@ public:
     XSession& operator=(const XSession&) = delete;
 
     bool startServer();
-    bool startGame(const QString& program);
+    // The game, with its environment adjusted by `environment` when one is given.
+    bool startGame(const QString& program,
+                   const std::function<void(QProcessEnvironment&)>& environment = {});
+    // Another long-running client of this server, such as a compositor, ended after the game
+    // and before the server.
+    bool startHelper(const QString& program, const QStringList& args,
+                     const std::function<void(QProcessEnvironment&)>& environment = {});
+    // Whatever the helpers wrote, for a failing test's log.
+    QString helperOutput();
 
     struct GameWindow {
         QString id;
@@ -72,6 +81,7 @@ private:
     bool fail(const QString& message);
 
     std::unique_ptr<QProcess> m_server;
+    std::vector<std::unique_ptr<QProcess>> m_helpers;
     std::unique_ptr<QProcess> m_game;
     QString m_display;
     QString m_error;
