@@ -13,8 +13,11 @@
 #include "pictures/picture_library.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
+#include <QUrl>
 
 #include <benchmark/benchmark.h>
 
@@ -187,6 +190,53 @@ void BM_PaintBoardAgain(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PaintBoardAgain)->Unit(benchmark::kMillisecond);
+
+// A photo of a camera's 12 megapixels, drawn here: gradients across the whole frame, a disc and
+// a band of hard edges, stored as a JPEG of ordinary quality.
+QString twelveMegapixelPhoto(const QString& folder) {
+    QImage photo(4000, 3000, QImage::Format_RGB32);
+    QPainter p(&photo);
+    QLinearGradient sky(0, 0, photo.width(), photo.height());
+    sky.setColorAt(0, QColor(40, 90, 200));
+    sky.setColorAt(0.6, QColor(250, 200, 130));
+    sky.setColorAt(1, QColor(30, 100, 40));
+    p.fillRect(photo.rect(), sky);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(255, 240, 200));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QRectF(2400, 400, 900, 900));
+    p.setBrush(QColor(20, 20, 20));
+    for (int x = 0; x < photo.width(); x += 160) {
+        p.drawRect(QRectF(x, 2000, 80, 400));
+    }
+    p.end();
+    const QString path = folder + QStringLiteral("/photo.jpg");
+    photo.save(path, "JPEG", 85);
+    return path;
+}
+
+// A 12-megapixel JPEG dropped on the window, to the board dealt with the set made from it: the
+// picture read, cut and written into the player's library at both sizes, the list filled again,
+// the set loaded and dealt. The player's library is emptied between drops, so each makes the
+// same set afresh.
+void BM_DropPhotoToBoard(benchmark::State& state) {
+    QTemporaryDir home;
+    const QString photo = twelveMegapixelPhoto(home.path());
+    const QString player = home.filePath(QStringLiteral("slydra"));
+    BenchPlatform platform;
+    app::Frm_Main form(platform, sourceFolder(), player);
+    for (auto _ : state) {
+        form.picturesDropped({QUrl::fromLocalFile(photo)});
+        state.PauseTiming();
+        if (form.pictureChoice().PicSetName != QStringLiteral("photo_")) {
+            state.SkipWithError("the dropped photo was not dealt");
+            return;
+        }
+        QDir(player).removeRecursively();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_DropPhotoToBoard)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
