@@ -99,6 +99,8 @@ private slots:
     void commandLine();
     void defaultLibraryIsThePlayers_data();
     void defaultLibraryIsThePlayers();
+    void failedRunsLeaveNoLibraryBehind_data();
+    void failedRunsLeaveNoLibraryBehind();
     void listAndRemove();
     void crops_data();
     void crops();
@@ -294,6 +296,25 @@ void TestMakeSetProgram::defaultLibraryIsThePlayers() {
     // One line: where the set went and when the game shows it.
     QCOMPARE(out.count('\n'), 1);
     QVERIFY2(out.contains(player + "/images") && out.contains("next start"), qPrintable(out));
+}
+
+void TestMakeSetProgram::failedRunsLeaveNoLibraryBehind_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("bad name") << QStringList{"photo.png", "my cat"} << 2;
+    QTest::newRow("missing picture") << QStringList{"missing.png", "cat"} << 1;
+    QTest::newRow("not a picture") << QStringList{"notes.txt", "cat"} << 1;
+    QTest::newRow("picture too small") << QStringList{"thin.png", "cat"} << 1;
+}
+
+void TestMakeSetProgram::failedRunsLeaveNoLibraryBehind() {
+    // The player's library is made on first use, and a run that fails has not used it.
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    args[0] = m_pictures.filePath(args[0]);
+    QCOMPARE(runTool(SLYDRA_MAKESET, args, home()).exitCode, exitCode);
+    QVERIFY(!QFileInfo::exists(playerLibrary()));
+    QVERIFY(!QFileInfo::exists(home() + "/.local"));
 }
 
 void TestMakeSetProgram::listAndRemove() {

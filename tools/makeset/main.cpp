@@ -10,6 +10,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTextStream>
 
 #ifdef SLYDRA_MAKESET_SLOWED
@@ -66,11 +67,16 @@ int removeSet(const QString& name, const QString& library) {
     return 0;
 }
 
+// `create`: the library is the player's own, made on first use, and only once the picture has
+// been read, so that a run that fails leaves nothing behind. A library named with --library
+// must be there already, so that a mistyped folder is not silently created.
 int makeSet(const QString& picturePath, const QString& name, const QString& library, bool force,
-            slydra::makeset::Crop crop) {
+            slydra::makeset::Crop crop, bool create) {
     // Refusals first, so a wrong name is reported before a large photo is decoded.
-    if (const auto check = slydra::makeset::checkTarget(name, library, force); !check) {
-        return complain(check.message, check.exitCode());
+    if (!create || QFileInfo::exists(library)) {
+        if (const auto check = slydra::makeset::checkTarget(name, library, force); !check) {
+            return complain(check.message, check.exitCode());
+        }
     }
     const slydra::makeset::PictureRead picture = slydra::makeset::readPicture(picturePath);
     if (!picture) {
@@ -78,6 +84,9 @@ int makeSet(const QString& picturePath, const QString& name, const QString& libr
     }
     if (const auto tooSmall = slydra::makeset::checkPictureSize(picture.image.size())) {
         return complain(*tooSmall, 1);
+    }
+    if (create && !QDir().mkpath(library)) {
+        return complain(QStringLiteral("cannot create the folder %1").arg(library), 1);
     }
     const MakeSetResult result = slydra::makeset::makeSet(
         slydra::makeset::squareOf(picture.image, crop), name, library, force, fileOps());
@@ -181,10 +190,6 @@ int main(int argc, char* argv[]) {
     if (const auto badName = slydra::makeset::validateName(args[1])) {
         return complain(*badName, 2);
     }
-    // The player's own library is made on first use; a library named with --library must be
-    // there already, so that a mistyped folder is not silently created.
-    if (!parser.isSet(libraryOption) && !QDir().mkpath(library)) {
-        return complain(QStringLiteral("cannot create the folder %1").arg(library), 1);
-    }
-    return makeSet(args[0], args[1], library, parser.isSet(forceOption), *crop);
+    return makeSet(args[0], args[1], library, parser.isSet(forceOption), *crop,
+                   !parser.isSet(libraryOption));
 }
