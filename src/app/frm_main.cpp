@@ -109,7 +109,7 @@ Frm_Main::Frm_Main(Platform& platform, const QString& programFolder, const QStri
       m_library(programFolder, playerFolder, qGuiApp->devicePixelRatio()),
       m_clock(platform),
       m_board(Grid1, Grid2, ImageList1, m_clock, platform),
-      m_choice(m_library, ImageList1, m_board, platform) {
+      m_choice(m_library, ImageList1, m_board, Grid1, Grid2, platform) {
     setObjectName(QStringLiteral("Frm_Main"));
     setWindowTitle(QStringLiteral("Form1"));
     setWindowIcon(builtInIcon(QStringLiteral(":/builtin/slydra.png")));

@@ -19,6 +19,9 @@ public:
     virtual ~Picture() = default;
     virtual int width() const = 0;
     virtual int height() const = 0;
+    // Lets go of whatever the picture holds for drawing, once it can never be drawn again. The
+    // picture itself lives on, so references to it stay valid.
+    virtual void releasePixels() const {}
 };
 
 // Cells refer to pictures that the image list owns; the image list keeps every picture for the

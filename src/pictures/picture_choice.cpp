@@ -6,10 +6,16 @@
 namespace slydra::pictures {
 
 PictureChoice::PictureChoice(const PictureLibrary& library, board::ImageList& imageList1,
-                             board::Board& board, Platform& platform)
-    : m_library(library), m_imageList1(imageList1), m_board(board), m_platform(platform) {}
+                             board::Board& board, const board::Grid& grid1,
+                             const board::Grid& grid2, Platform& platform)
+    : m_library(library),
+      m_imageList1(imageList1),
+      m_board(board),
+      m_grid1(grid1),
+      m_grid2(grid2),
+      m_platform(platform) {}
 
-bool PictureChoice::loadAndDeal(const QString& prefix, const QString& setName) {
+bool PictureChoice::load(const QString& prefix, const QString& setName) {
     // Every tile is read and checked before the image list changes, so a broken set leaves the
     // board, the clock and the pictures in play exactly as they were.
     if (const auto failure = m_library.loadWholeSet(m_imageList1, prefix)) {
@@ -22,23 +28,29 @@ bool PictureChoice::loadAndDeal(const QString& prefix, const QString& setName) {
     return true;
 }
 
+void PictureChoice::deal() {
+    m_board.Shuffle();
+    // The set that was in play has moved behind position 25 and left the grids with this deal.
+    m_imageList1.releaseHidden({&m_grid1, &m_grid2});
+}
+
 bool PictureChoice::Combo1_Click(const QString& entry) {
     m_platform.setMousePointer(MousePointer::Hourglass);
-    if (!loadAndDeal(PictureLibrary::prefixFor(entry), entry)) {
+    if (!load(PictureLibrary::prefixFor(entry), entry)) {
         return false;
     }
     m_platform.setMousePointer(MousePointer::Default);
-    m_board.Shuffle();
+    deal();
     return true;
 }
 
 bool PictureChoice::Command4_Click() {
     const QString next = PicSetName == QLatin1String("bird_") ? QStringLiteral("elephant_")
                                                               : QStringLiteral("bird_");
-    if (!loadAndDeal(next, next.chopped(1) + QStringLiteral(".html"))) {
+    if (!load(next, next.chopped(1) + QStringLiteral(".html"))) {
         return false;
     }
-    m_board.Shuffle();
+    deal();
     return true;
 }
 

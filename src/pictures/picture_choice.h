@@ -13,8 +13,10 @@ namespace slydra::pictures {
 // sets that ship first. A set that cannot be loaded whole changes nothing and says why.
 class PictureChoice {
 public:
+    // `grid1` and `grid2` are the grids the board deals into: a picture neither shows after a
+    // deal is let go of.
     PictureChoice(const PictureLibrary& library, board::ImageList& imageList1, board::Board& board,
-                  Platform& platform);
+                  const board::Grid& grid1, const board::Grid& grid2, Platform& platform);
 
     // Prefix of the set this choice loaded last; empty until the player chooses one.
     QString PicSetName;
@@ -26,11 +28,14 @@ public:
     bool Command4_Click();
 
 private:
-    bool loadAndDeal(const QString& prefix, const QString& setName);
+    bool load(const QString& prefix, const QString& setName);
+    void deal();
 
     const PictureLibrary& m_library;
     board::ImageList& m_imageList1;
     board::Board& m_board;
+    const board::Grid& m_grid1;
+    const board::Grid& m_grid2;
     Platform& m_platform;
 };
 

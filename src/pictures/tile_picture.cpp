@@ -39,6 +39,11 @@ const QImage& TilePicture::image() const {
     return m_image;
 }
 
+void TilePicture::releasePixels() const {
+    // A picture still waiting to be decoded holds no pixels to let go of.
+    m_image = QImage();
+}
+
 QSize TilePicture::logicalSize() const {
     (void)image();
     return m_logicalSize;

@@ -34,6 +34,10 @@ public:
     int width() const override { return logicalSize().width(); }
     int height() const override { return logicalSize().height(); }
     const QImage& image() const;
+    // The picture can never be shown again: its pixels go, its size stays.
+    void releasePixels() const override;
+    // The bytes of pixels the picture holds now, without decoding anything.
+    qsizetype heldBytes() const { return m_image.sizeInBytes(); }
 
 private:
     TilePicture() = default;

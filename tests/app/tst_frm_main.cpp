@@ -449,6 +449,48 @@ private slots:
         QCOMPARE(w->ImageList1.ListImages.Count(), 100);
     }
 
+    void pixelsHeldStayFlatOverManyChoices() {
+        QTemporaryDir dir;
+        FixtureLibrary lib(dir.path());
+        lib.addSet(QStringLiteral("bird"), 1);
+        lib.addSet(QStringLiteral("elephant"), 2);
+        Window w(dir.path());
+        const auto heldBytes = [&] {
+            qsizetype bytes = 0;
+            for (int k = 1; k <= w->ImageList1.ListImages.Count(); ++k) {
+                const auto* tile =
+                    dynamic_cast<const pictures::TilePicture*>(w->ImageList1.ListImages(k).Picture);
+                bytes += tile ? tile->heldBytes() : 0;
+            }
+            return bytes;
+        };
+        const auto choose = [&](int entry) {
+            w->Combo1->setCurrentIndex(entry);
+            w->Combo1_Click();
+        };
+        choose(1);
+        choose(0);
+        const qsizetype settled = heldBytes();
+        // Two sets in pixels at most: the one on the board and, until it is dealt, the one
+        // before it.
+        QVERIFY2(settled <= 2 * 25 * 70 * 70 * 4, qPrintable(QString::number(settled)));
+        constexpr int kChoices = 100;
+        for (int i = 0; i < kChoices; ++i) {
+            const board::PictureRef first = w->ImageList1.ListImages(1).Picture;
+            choose(i % 2);
+            // The list still only grows, and what was in front keeps its place behind.
+            QCOMPARE(w->ImageList1.ListImages(26).Picture, first);
+        }
+        QCOMPARE(w->ImageList1.ListImages.Count(), 25 + 25 + 25 * (kChoices + 2));
+        QCOMPARE(heldBytes(), settled);
+        QCOMPARE(fixtureTile(w->Grid2.cell(0, 0).picture), std::make_pair(2, 1));
+        for (int k = 1; k <= 25; ++k) {
+            const board::Cell& cell = w->Grid1.cell((k - 1) / 5, (k - 1) % 5);
+            QVERIFY(dynamic_cast<const pictures::TilePicture*>(cell.picture)->heldBytes() > 0);
+        }
+        QVERIFY(w.platform.messages.isEmpty());
+    }
+
     void aBrokenSetChangesNothing() {
         QTemporaryDir dir;
         FixtureLibrary lib(dir.path());

@@ -26,6 +26,14 @@ struct ChangeLog : board::GridObserver {
     void appearanceChanged() override { ++appearance; }
 };
 
+// A picture that remembers being told to let go of its pixels.
+struct ReleasablePicture : board::Picture {
+    int width() const override { return 70; }
+    int height() const override { return 70; }
+    void releasePixels() const override { released = true; }
+    mutable bool released = false;
+};
+
 }  // namespace
 
 class TestGrid : public QObject {
@@ -74,6 +82,76 @@ private slots:
         // Appending right after the last one is allowed.
         list.ListImages.Add(3, std::make_shared<NumberedPicture>(3));
         QCOMPARE(pictureNumber(list.ListImages(3).Picture), 3);
+    }
+
+    void imageListLetsGoOfPicturesNoCellCanShow_data() {
+        QTest::addColumn<int>("sets");          // sets of 25 loaded in front, one by one
+        QTest::addColumn<bool>("releaseEach");  // release after every load, not only the last
+        // A position behind 25 that a cell still shows after the second load, or 0; the picture
+        // moves back with every later load and stays on its cell.
+        QTest::addColumn<int>("shownBehind");
+        QTest::addColumn<bool>("appendAtEnd");  // one more picture added after the last
+        QTest::addColumn<QString>("released");  // positions, as ranges
+
+        QTest::newRow("one set") << 1 << false << 0 << false << "";
+        QTest::newRow("two sets") << 2 << false << 0 << false << "26-50";
+        QTest::newRow("a cell still shows 30") << 2 << false << 30 << false << "26-29 31-50";
+        QTest::newRow("three sets, one by one") << 3 << true << 0 << false << "26-75";
+        QTest::newRow("shown at 30, then one more set")
+            << 3 << true << 30 << false << "26-54 56-75";
+        QTest::newRow("appended behind the released ones") << 3 << true << 0 << true << "26-76";
+    }
+    void imageListLetsGoOfPicturesNoCellCanShow() {
+        QFETCH(int, sets);
+        QFETCH(bool, releaseEach);
+        QFETCH(int, shownBehind);
+        QFETCH(bool, appendAtEnd);
+        QFETCH(QString, released);
+        board::ImageList list;
+        std::vector<std::shared_ptr<ReleasablePicture>> pictures;
+        Grid grid1;
+        Grid grid2;
+        // The board shows the set loaded last.
+        const auto show = [&](int position) {
+            grid2.setRow(0);
+            grid2.setCol(0);
+            grid2.setCellPicture(position ? list.ListImages(position).Picture : nullptr);
+        };
+        for (int set = 1; set <= sets; ++set) {
+            for (int k = 1; k <= 25; ++k) {
+                pictures.push_back(std::make_shared<ReleasablePicture>());
+                list.ListImages.Add(k, pictures.back());
+                grid1.setRow((k - 1) / 5);
+                grid1.setCol((k - 1) % 5);
+                grid1.setCellPicture(list.ListImages(k).Picture);
+            }
+            if (set == 2 && shownBehind) {
+                show(shownBehind);  // one picture of the first set stays on a cell
+            }
+            if (releaseEach || set == sets) {
+                list.releaseHidden({&grid1, &grid2});
+            }
+        }
+        if (appendAtEnd) {
+            pictures.push_back(std::make_shared<ReleasablePicture>());
+            list.ListImages.Add(list.ListImages.Count() + 1, pictures.back());
+            list.releaseHidden({&grid1, &grid2});
+        }
+        QStringList ranges;
+        int from = 0;
+        for (int k = 1; k <= list.ListImages.Count() + 1; ++k) {
+            const bool r =
+                k <= list.ListImages.Count() &&
+                static_cast<const ReleasablePicture*>(list.ListImages(k).Picture)->released;
+            if (r && !from) {
+                from = k;
+            } else if (!r && from) {
+                ranges << (from == k - 1 ? QString::number(from)
+                                         : QStringLiteral("%1-%2").arg(from).arg(k - 1));
+                from = 0;
+            }
+        }
+        QCOMPARE(ranges.join(u' '), released);
     }
 
     void movingTheCurrentCellChangesNoCell() {
