@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -41,6 +42,10 @@ QString cannotRead(int error) {
         return QStringLiteral("cannot be read: permission denied");
     }
     return QStringLiteral("cannot be read: ") + qt_error_string(error).toLower();
+}
+
+QString outOfMemory() {
+    return QStringLiteral("cannot be loaded: out of memory");
 }
 
 QString tooLarge() {
@@ -115,6 +120,46 @@ bool oversized(QSize size) {
            size.height() > PictureLibrary::kMaxTileSide;
 }
 
+// The picture scaled down to `size` (no larger in either direction), each new pixel the average
+// of the pixels it covers. Done here rather than by QImage::scaled, which splits a large picture
+// over threads and waits for them for ever where no thread can be started, as when memory runs
+// out. A null image when there is no memory for the result.
+QImage averagedDown(const QImage& source, QSize size) {
+    const QImage from = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage to(size, QImage::Format_ARGB32_Premultiplied);
+    if (from.isNull() || to.isNull()) {
+        return QImage();
+    }
+    const int sw = from.width();
+    const int sh = from.height();
+    const auto bound = [](int i, int source, int target) {
+        return int(qint64(i) * source / target);
+    };
+    for (int y = 0; y < size.height(); ++y) {
+        const int y0 = bound(y, sh, size.height());
+        const int y1 = std::max(y0 + 1, bound(y + 1, sh, size.height()));
+        auto* out = reinterpret_cast<QRgb*>(to.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            const int x0 = bound(x, sw, size.width());
+            const int x1 = std::max(x0 + 1, bound(x + 1, sw, size.width()));
+            quint64 a = 0, r = 0, g = 0, b = 0;
+            for (int sy = y0; sy < y1; ++sy) {
+                const auto* in = reinterpret_cast<const QRgb*>(from.constScanLine(sy));
+                for (int sx = x0; sx < x1; ++sx) {
+                    a += qAlpha(in[sx]);
+                    r += qRed(in[sx]);
+                    g += qGreen(in[sx]);
+                    b += qBlue(in[sx]);
+                }
+            }
+            const quint64 n = quint64(y1 - y0) * quint64(x1 - x0);
+            out[x] = qRgba(int((r + n / 2) / n), int((g + n / 2) / n), int((b + n / 2) / n),
+                           int((a + n / 2) / n));
+        }
+    }
+    return to;
+}
+
 TileRead decodeGif(QByteArray data) {
     const QString unreadable = QStringLiteral("is not a readable GIF picture");
     // Checked before Qt sees the data: Qt returns the decoded part of a cut-short file without
@@ -157,12 +202,26 @@ TileRead decodeGif(QByteArray data) {
     QImage image;
     if (!reader.canRead() || !reader.read(&image) || image.isNull() ||
         reader.error() != QImageReader::UnknownError) {
+        // The decoder says no more than that it failed; whether it could not get the memory
+        // for the picture is told by asking for that memory here.
+        if (QImage(shape.screen, QImage::Format_ARGB32).isNull()) {
+            return failed(outOfMemory());
+        }
         return failed(unreadable);
     }
     if (oversized(image.size())) {
         return failed(oversizedReason(image.size()));
     }
-    return {std::make_shared<const TilePicture>(std::move(image)), QString()};
+    const QSize size = image.size();
+    const QSize kept =
+        size.boundedTo({PictureLibrary::kKeptTileSide, PictureLibrary::kKeptTileSide});
+    if (kept != size) {
+        image = averagedDown(image, kept);
+        if (image.isNull()) {
+            return failed(outOfMemory());
+        }
+    }
+    return {std::make_shared<const TilePicture>(std::move(image), size), QString()};
 }
 
 // The page files of one library's pages folder, in the order the folder gives them.
@@ -268,6 +327,14 @@ TileRead PictureLibrary::decodeTile(QByteArray data) {
 }
 
 TileRead PictureLibrary::readTile(const QString& path) const {
+    try {
+        return readTileFile(path);
+    } catch (const std::bad_alloc&) {
+        return failed(outOfMemory());
+    }
+}
+
+TileRead PictureLibrary::readTileFile(const QString& path) const {
     const QByteArray native = QFile::encodeName(path);
     // stat() follows a symlink, so a link to a regular file is read and a dangling one is
     // missing. Nothing is opened before this check: opening a FIFO could block for ever.
@@ -316,9 +383,11 @@ TileRead PictureLibrary::readSetTile(const QString& path) const {
     if (!sharper) {
         return tile;
     }
+    // It stands for the tile, at the tile's own size.
     QImage image = sharper.picture->image();
     image.setDevicePixelRatio(2);
-    return {std::make_shared<const TilePicture>(std::move(image)), QString()};
+    const QSize size(tile.picture->width(), tile.picture->height());
+    return {std::make_shared<const TilePicture>(std::move(image), size), QString()};
 }
 
 void PictureLibrary::LoadTileSet(board::ImageList& list, const QString& prefix,

@@ -41,8 +41,12 @@ public:
     static constexpr int kTileCount = 25;
     // Files above this size are refused without being read: a real tile is a few KiB.
     static constexpr qint64 kMaxTileBytes = 16 * 1024 * 1024;
-    // Pictures that declare a larger side are refused before any pixel memory is claimed.
-    static constexpr int kMaxTileSide = 4096;
+    // Pictures whose screen or frame declares a larger side are refused before any pixel memory
+    // is claimed: a tile is shown in a cell of about 68 pixels, 136 at twice the density.
+    static constexpr int kMaxTileSide = 1024;
+    // Larger pictures are scaled down to this side once, when they are read, so that a set
+    // never holds more than a cell can show at twice the density.
+    static constexpr int kKeptTileSide = 140;
 
     // `playerFolder` may be empty, missing or unusable: then only the program's sets are played.
     // Above a `devicePixelRatio` of 1 a set's high-resolution tiles are preferred (see
@@ -85,6 +89,8 @@ public:
 
     // Reads one tile without ever blocking or claiming unbounded memory: anything but a regular
     // file is refused before it is opened, oversized files and pictures before they are read.
+    // A picture larger than kKeptTileSide is kept scaled down to it; its width() and height()
+    // stay those of the file.
     TileRead readTile(const QString& path) const;
 
     // Where a tile has a high-resolution picture of twice its size beside it, NAME_NN@2x.gif, and
@@ -116,6 +122,7 @@ public:
     static QString failureMessage(const QString& entry, const SetLoadFailure& failure);
 
 private:
+    TileRead readTileFile(const QString& path) const;
     TileRead readSetTile(const QString& path) const;
 
     QString m_folder;

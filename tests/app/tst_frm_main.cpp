@@ -74,6 +74,8 @@ private slots:
             {"corrupted", Bad::CorruptData, "not a readable GIF picture"},
             {"PNG under a .gif name", Bad::PngUnderGifName, "not a readable GIF"},
             {"enormous declared size", Bad::FrameTooLarge, "larger than"},
+            {"4096 x 4096 screen around a 1 x 1 frame", Bad::ScreenBomb,
+             "larger than the 1024 x 1024 allowed"},
             {"very large file", Bad::HugeSparseFile, "larger than 16 MiB"},
         };
         // In the player's library the broken sets stand in front of good ones of the same

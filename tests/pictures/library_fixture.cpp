@@ -208,6 +208,8 @@ const char* describe(Bad kind) {
             return "a PNG";
         case Bad::ScreenTooLarge:
             return "screen too large";
+        case Bad::ScreenBomb:
+            return "a 4096 x 4096 screen";
         case Bad::FrameTooLarge:
             return "frame too large";
         case Bad::OneColumnTooWide:
@@ -270,6 +272,11 @@ bool stageBadTile(Bad kind, const LibraryFixture& fixture, const QString& path) 
             return fixture.writeFile(path,
                                      withWords(solidGif(1, 1, tileColour(1, 7)), kScreenWidthOffset,
                                                kScreenHeightOffset, 60000));
+        case Bad::ScreenBomb:
+            // Small on disk, 64 MiB once decoded: Qt's decoder paints the frame on the screen.
+            return fixture.writeFile(path,
+                                     withWords(solidGif(1, 1, tileColour(1, 7)), kScreenWidthOffset,
+                                               kScreenHeightOffset, 4096));
         case Bad::FrameTooLarge:
             // The screen says 1 x 1; only the frame claims more, which Qt would clip silently.
             return fixture.writeFile(path, withWords(solidGif(1, 1, tileColour(1, 7)),

@@ -73,6 +73,7 @@ enum class Bad {
     Text,
     PngUnderGifName,
     ScreenTooLarge,
+    ScreenBomb,
     FrameTooLarge,
     OneColumnTooWide,
     HugeSparseFile,

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -41,6 +42,9 @@ private slots:
     void badTileIsRefusedClearly();
     void tileIsTakenAsItIs_data();
     void tileIsTakenAsItIs();
+    void largeTileIsScaledDownSmoothly();
+    void failedAllocationIsReportedAsSuch_data();
+    void failedAllocationIsReportedAsSuch();
     void listedPageLoadsItsSet_data();
     void listedPageLoadsItsSet();
     void setsComeFromBothLibraries_data();
@@ -155,7 +159,11 @@ void TestTileLoading::badTileIsRefusedClearly_data() {
     QTest::newRow("PNG under a .gif name") << Bad::PngUnderGifName << "not a readable GIF picture";
     QTest::newRow("screen of 60000 x 60000") << Bad::ScreenTooLarge << "60000 x 60000 pixels";
     QTest::newRow("frame of 60000 x 60000") << Bad::FrameTooLarge << "60000 x 60000 pixels";
-    QTest::newRow("one column too wide") << Bad::OneColumnTooWide << "4097 x 1 pixels";
+    QTest::newRow("one column too wide")
+        << Bad::OneColumnTooWide << "1025 x 1 pixels, larger than the 1024 x 1024 allowed";
+    // 799 bytes that would decode to 64 MiB.
+    QTest::newRow("4096 x 4096 screen around a 1 x 1 frame")
+        << Bad::ScreenBomb << "4096 x 4096 pixels, larger than the 1024 x 1024 allowed";
     QTest::newRow("100 MiB file") << Bad::HugeSparseFile << "larger than 16 MiB";
     QTest::newRow("one byte over 16 MiB") << Bad::JustOverSizeCap << "larger than 16 MiB";
 }
@@ -196,24 +204,34 @@ void TestTileLoading::tileIsTakenAsItIs_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("throughSymlink");
     QTest::addColumn<QSize>("size");
+    QTest::addColumn<QSize>("kept");  // the pixels the picture holds
 
     const QRgb colour = tileColour(1, 7);
-    QTest::newRow("40 x 90") << solidGif(40, 90, colour) << false << QSize(40, 90);
-    QTest::newRow("1 x 1") << solidGif(1, 1, colour) << false << QSize(1, 1);
-    QTest::newRow("widest allowed") << solidGif(PictureLibrary::kMaxTileSide, 2, colour) << false
-                                    << QSize(PictureLibrary::kMaxTileSide, 2);
+    const int side = PictureLibrary::kMaxTileSide;
+    const int keptSide = PictureLibrary::kKeptTileSide;
+    QTest::newRow("40 x 90") << solidGif(40, 90, colour) << false << QSize(40, 90) << QSize(40, 90);
+    QTest::newRow("1 x 1") << solidGif(1, 1, colour) << false << QSize(1, 1) << QSize(1, 1);
+    QTest::newRow("as large as kept") << solidGif(keptSide, keptSide, colour) << false
+                                      << QSize(keptSide, keptSide) << QSize(keptSide, keptSide);
+    // Larger pictures are scaled down once, each side on its own, as the cell stretches them.
+    QTest::newRow("widest allowed")
+        << solidGif(side, 2, colour) << false << QSize(side, 2) << QSize(keptSide, 2);
+    QTest::newRow("largest allowed")
+        << solidGif(side, side, colour) << false << QSize(side, side) << QSize(keptSide, keptSide);
     QByteArray gif87 = solidGif(5, 5, colour);
     gif87.replace(0, 6, "GIF87a");
-    QTest::newRow("GIF87a") << gif87 << false << QSize(5, 5);
+    QTest::newRow("GIF87a") << gif87 << false << QSize(5, 5) << QSize(5, 5);
     QTest::newRow("bytes after the trailer")
-        << solidGif(5, 5, colour) + QByteArray(10, '\0') << false << QSize(5, 5);
-    QTest::newRow("symlink to a regular file") << solidGif(6, 4, colour) << true << QSize(6, 4);
+        << solidGif(5, 5, colour) + QByteArray(10, '\0') << false << QSize(5, 5) << QSize(5, 5);
+    QTest::newRow("symlink to a regular file")
+        << solidGif(6, 4, colour) << true << QSize(6, 4) << QSize(6, 4);
 }
 
 void TestTileLoading::tileIsTakenAsItIs() {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, throughSymlink);
     QFETCH(QSize, size);
+    QFETCH(QSize, kept);
     const LibraryFixture fixture;
     QVERIFY(fixture.isValid());
     const QString path = fixture.tilePath(QStringLiteral("bird_"), 7);
@@ -228,9 +246,66 @@ void TestTileLoading::tileIsTakenAsItIs() {
     const slydra::pictures::TileRead tile = fixture.library().readTile(path);
     QVERIFY2(tile, qPrintable(tile.reason));
     QCOMPARE(QSize(tile.picture->width(), tile.picture->height()), size);
-    QCOMPARE(tile.picture->image().size(), size);
-    QCOMPARE(tile.picture->image().pixel(size.width() - 1, size.height() - 1) & 0xFFFFFF,
+    QCOMPARE(tile.picture->image().size(), kept);
+    QCOMPARE(tile.picture->image().pixel(kept.width() - 1, kept.height() - 1) & 0xFFFFFF,
              tileColour(1, 7) & 0xFFFFFF);
+}
+
+void TestTileLoading::largeTileIsScaledDownSmoothly() {
+    // Columns of black and white, one pixel each: scaled down smoothly they blend to grey, where
+    // picking pixels would keep black or white.
+    const int side = 2 * PictureLibrary::kKeptTileSide;
+    QVector<std::uint8_t> pixels(side * side);
+    for (int i = 0; i < pixels.size(); ++i) {
+        pixels[i] = static_cast<std::uint8_t>(i % 2);
+    }
+    const LibraryFixture fixture;
+    QVERIFY(fixture.isValid());
+    const QString path = fixture.tilePath(QStringLiteral("bird_"), 1);
+    QVERIFY(fixture.writeFile(path,
+                              gifBytes(side, side, {qRgb(0, 0, 0), qRgb(255, 255, 255)}, pixels)));
+    const slydra::pictures::TileRead tile = fixture.library().readTile(path);
+    QVERIFY2(tile, qPrintable(tile.reason));
+    const QImage& image = tile.picture->image();
+    QCOMPARE(image.size(), QSize(PictureLibrary::kKeptTileSide, PictureLibrary::kKeptTileSide));
+    for (const QPoint p : {QPoint(0, 0), QPoint(70, 70), QPoint(139, 139)}) {
+        QVERIFY2(qAbs(qGray(image.pixel(p)) - 128) < 20,
+                 qPrintable(QString::number(qGray(image.pixel(p)))));
+    }
+}
+
+void TestTileLoading::failedAllocationIsReportedAsSuch_data() {
+    QTest::addColumn<int>("headroomKiB");
+    QTest::addColumn<QString>("said");
+    // Enough for the file, not for the 4 MiB of its picture.
+    QTest::newRow("2 MiB left") << 2048 << "cannot be loaded: out of memory";
+    QTest::newRow("plenty left") << 512 * 1024 << "loaded";
+}
+
+void TestTileLoading::failedAllocationIsReportedAsSuch() {
+    QFETCH(int, headroomKiB);
+    QFETCH(QString, said);
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("the address sanitizer needs more address space than any cap leaves");
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    QSKIP("the address sanitizer needs more address space than any cap leaves");
+#endif
+#endif
+    // The largest tile allowed, read by a process of its own under a cap on its address space.
+    const LibraryFixture fixture;
+    QVERIFY(fixture.isValid());
+    const QString small = fixture.tilePath(QStringLiteral("bird_"), 1);
+    const QString large = fixture.tilePath(QStringLiteral("bird_"), 2);
+    const int side = PictureLibrary::kMaxTileSide;
+    QVERIFY(fixture.writeFile(small, solidGif(4, 4, tileColour(1, 1))));
+    QVERIFY(fixture.writeFile(large, solidGif(side, side, tileColour(1, 2))));
+    QProcess reader;
+    reader.start(QStringLiteral(SLYDRA_TILE_READER_CAPPED),
+                 {small, large, QString::number(headroomKiB)});
+    QVERIFY(reader.waitForFinished(30000));
+    QCOMPARE(reader.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(reader.readAllStandardOutput()).trimmed(), said);
 }
 
 void TestTileLoading::listedPageLoadsItsSet_data() {
