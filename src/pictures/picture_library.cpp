@@ -3,6 +3,7 @@
 
 #include "pictures/picture_library.h"
 
+#include "pictures/gif_pixels.h"
 #include "pictures/gif_shape.h"
 
 #include <QBuffer>
@@ -181,6 +182,16 @@ TileRead decodeGif(QByteArray data) {
         if (oversized(frame)) {
             return failed(oversizedReason(frame));
         }
+    }
+
+    switch (checkGifPixels(data)) {
+        case GifPixels::Complete:
+            break;
+        case GifPixels::Damaged:
+            return failed(unreadable +
+                          QStringLiteral(" (its picture data is damaged or ends early)"));
+        case GifPixels::OutOfMemory:
+            return failed(outOfMemory());
     }
 
     static const bool gifSupported = QImageReader::supportedImageFormats().contains("gif");

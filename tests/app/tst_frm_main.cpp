@@ -72,6 +72,7 @@ private slots:
             {"zero bytes", Bad::Empty, "is empty"},
             {"truncated", Bad::CutShortInData, "cut short"},
             {"corrupted", Bad::CorruptData, "not a readable GIF picture"},
+            {"picture data ending early", Bad::EndsEarlyInBlocks, "ends early"},
             {"PNG under a .gif name", Bad::PngUnderGifName, "not a readable GIF"},
             {"enormous declared size", Bad::FrameTooLarge, "larger than"},
             {"4096 x 4096 screen around a 1 x 1 frame", Bad::ScreenBomb,

@@ -200,6 +200,8 @@ const char* describe(Bad kind) {
             return "header only";
         case Bad::CorruptData:
             return "corrupt data";
+        case Bad::EndsEarlyInBlocks:
+            return "picture data ending early";
         case Bad::UnknownBlock:
             return "an unknown block";
         case Bad::Text:
@@ -258,6 +260,13 @@ bool stageBadTile(Bad kind, const LibraryFixture& fixture, const QString& path) 
                 corrupt[i] = static_cast<char>(0xFF);
             }
             return fixture.writeFile(path, corrupt);
+        }
+        case Bad::EndsEarlyInBlocks: {
+            // Closed after its first data block: every block whole, the trailer in place, but
+            // most of the picture's pixels never coded.
+            const int firstBlock = static_cast<unsigned char>(good[kFirstBlockOffset]);
+            const qsizetype cut = kFirstBlockOffset + 1 + firstBlock;
+            return good[cut] != 0 && fixture.writeFile(path, good.left(cut) + QByteArray("\0;", 2));
         }
         case Bad::UnknownBlock: {
             QByteArray odd = good;

@@ -153,6 +153,9 @@ void TestTileLoading::badTileIsRefusedClearly_data() {
     QTest::newRow("cut short before the trailer") << Bad::CutShortBeforeTrailer << "cut short";
     QTest::newRow("header only") << Bad::HeaderOnly << "cut short";
     QTest::newRow("corrupted picture data") << Bad::CorruptData << "not a readable GIF picture";
+    // Qt decodes what there is, fills the rest and reports no error.
+    QTest::newRow("picture data ending early inside whole blocks")
+        << Bad::EndsEarlyInBlocks << "not a readable GIF picture (its picture data is damaged";
     QTest::newRow("unknown block") << Bad::UnknownBlock << "not a readable GIF picture";
     QTest::newRow("text") << Bad::Text << "not a readable GIF picture";
     // Only GIF is accepted under a .gif name, whatever else Qt could decode.
