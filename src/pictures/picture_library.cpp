@@ -452,10 +452,39 @@ std::optional<SetLoadFailure> PictureLibrary::loadWholeSet(board::ImageList& lis
 }
 
 QString PictureLibrary::failureMessage(const QString& entry, const SetLoadFailure& failure) {
+    // One arg() for all three, so that a "%1" in a name is printed as it stands.
     return QStringLiteral(
                "The picture set \"%1\" cannot be loaded: tile %2 %3.\n"
                "The current picture stays in play.")
-        .arg(entry, failure.fileName, failure.reason);
+        .arg(shownName(entry), shownName(failure.fileName), failure.reason);
+}
+
+QString PictureLibrary::shownName(const QString& name) {
+    QList<char32_t> shown;
+    for (const char32_t c : name.toUcs4()) {
+        const auto escape = [&](const QString& text) {
+            for (const QChar e : text) {
+                shown.append(e.unicode());
+            }
+        };
+        if (c == U'\n') {
+            escape(QStringLiteral("\\n"));
+        } else if (c == U'\t') {
+            escape(QStringLiteral("\\t"));
+        } else if (QChar::isPrint(c) || c == U' ') {
+            shown.append(c);
+        } else {
+            escape(QStringLiteral("\\u") +
+                   QString::number(c, 16).rightJustified(4, QLatin1Char('0')).toUpper());
+        }
+    }
+    // Shortened by whole characters, so no pair of surrogates is split.
+    if (shown.size() > kShownNameLength) {
+        const qsizetype tail = kShownNameLength / 4;
+        shown = shown.first(kShownNameLength - tail - 1) + QList<char32_t>{U'\u2026'} +
+                shown.last(tail);
+    }
+    return QString::fromUcs4(shown.constData(), shown.size());
 }
 
 }  // namespace slydra::pictures

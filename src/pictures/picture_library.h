@@ -121,6 +121,12 @@ public:
     // The message for the player when the chosen set cannot be loaded.
     static QString failureMessage(const QString& entry, const SetLoadFailure& failure);
 
+    // A name as a message shows it: on one line, a line break, a tab or another control
+    // character written as its escape ("\n", "\t", "\u001B"), and a name of more than
+    // kShownNameLength characters shortened in the middle, keeping both ends.
+    static QString shownName(const QString& name);
+    static constexpr qsizetype kShownNameLength = 40;
+
 private:
     TileRead readTileFile(const QString& path) const;
     TileRead readSetTile(const QString& path) const;

@@ -55,6 +55,8 @@ private slots:
     void decodedOnFirstUseTakesTheSharperPicture_data();
     void decodedOnFirstUseTakesTheSharperPicture();
     void failureMessageNamesSetTileAndReason();
+    void failureMessageShowsAnyNameOnOneSaneLine_data();
+    void failureMessageShowsAnyNameOnOneSaneLine();
     void tilesFromOurGifWriterLoad();
 };
 
@@ -600,6 +602,55 @@ void TestTileLoading::failureMessageNamesSetTileAndReason() {
              QStringLiteral("The picture set \"elephant.html\" cannot be loaded: tile "
                             "elephant_07.gif is not a readable GIF picture.\n"
                             "The current picture stays in play."));
+}
+
+void TestTileLoading::failureMessageShowsAnyNameOnOneSaneLine_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("shownEntry");
+    QTest::addColumn<QString>("shownTile");  // tile 7's file name as shown
+
+    QTest::newRow("plain") << "bird.html"
+                           << "bird.html"
+                           << "bird_07.gif";
+    QTest::newRow("%1 in the name") << "a%1b%3.html"
+                                    << "a%1b%3.html"
+                                    << "a%1b%3_07.gif";
+    QTest::newRow("line break") << "two\nlines.html"
+                                << "two\\nlines.html"
+                                << "two\\nlines_07.gif";
+    QTest::newRow("tab and escape") << "a\tb\x1B.html"
+                                    << "a\\tb\\u001B.html"
+                                    << "a\\tb\\u001B_07.gif";
+    QTest::newRow("non-ASCII stays")
+        << QStringLiteral("vögel 🐦.html") << QStringLiteral("vögel 🐦.html")
+        << QStringLiteral("vögel 🐦_07.gif");
+    // 255 bytes, the most a file name holds: shortened in the middle, both ends kept.
+    const QString longName = QString(250, u'x') + QStringLiteral(".html");
+    const QString longShown = QString(29, u'x') + QChar(0x2026) + QStringLiteral("xxxxx.html");
+    QTest::newRow("255 bytes") << longName << longShown
+                               << QString(29, u'x') + QChar(0x2026) + QStringLiteral("xxx_07.gif");
+    // Shortened by characters, never inside the pair of surrogates that makes one of them.
+    const QString birds =
+        QString(20, u'b') + QString(30, QChar(0)).replace(QChar(0), QStringLiteral("🐦"));
+    QTest::newRow("astral characters") << birds
+                                       << QString(20, u'b') + QStringLiteral("🐦").repeated(9) +
+                                              QChar(0x2026) + QStringLiteral("🐦").repeated(10)
+                                       << QString();
+}
+
+void TestTileLoading::failureMessageShowsAnyNameOnOneSaneLine() {
+    QFETCH(QString, entry);
+    QFETCH(QString, shownEntry);
+    QFETCH(QString, shownTile);
+    const QString tile = PictureLibrary::prefixFor(entry) + QStringLiteral("07.gif");
+    const QString message = PictureLibrary::failureMessage(
+        entry, SetLoadFailure{7, tile, QStringLiteral("is missing")});
+    const QString expectedTile = shownTile.isEmpty() ? PictureLibrary::shownName(tile) : shownTile;
+    QCOMPARE(message, QStringLiteral("The picture set \"") + shownEntry +
+                          QStringLiteral("\" cannot be loaded: tile ") + expectedTile +
+                          QStringLiteral(" is missing.\nThe current picture stays in play."));
+    // The first line stays short enough for a message box on any screen.
+    QVERIFY2(message.section(u'\n', 0, 0).toUcs4().size() < 160, qPrintable(message));
 }
 
 void TestTileLoading::tilesFromOurGifWriterLoad() {
