@@ -8,6 +8,7 @@
 #include "pictures/tile_picture.h"
 #include "setmaker/make_set.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDropEvent>
 #include <QImageReader>
@@ -161,6 +162,7 @@ void Frm_Main::createControls() {
     Grid1.setFontSize(21.75);
     Grid1View = new GridView(Grid1, kArial, this);
     Grid1View->setObjectName(QStringLiteral("Grid1"));
+    Grid1View->setCurrentCellMarked(true);
 
     Grid2.Move(150, 1530, 735, 1365);
     Grid2.setFontSize(8.25);
@@ -190,6 +192,9 @@ void Frm_Main::createControls() {
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->setEditable(false);
     placeTwips(Combo1, 2400, 5820, 1125, 315);
+    // A wheel turned over the closed list would choose another set and deal, throwing the game
+    // away: the list takes the wheel only once the player has given it the focus.
+    Combo1->setFocusPolicy(Qt::StrongFocus);
 
     Label2 = makeLabel(this, "Label2", m_clock.caption(), Qt::AlignLeft);
     placeTwips(Label2, 120, 5850, 1005, 285);
@@ -228,12 +233,31 @@ void Frm_Main::wireEvents() {
     connect(Command3, &QPushButton::clicked, this, &Frm_Main::Command3_Click);
     connect(Command4, &QPushButton::clicked, this, &Frm_Main::Command4_Click);
     connect(Combo1, &QComboBox::activated, this, &Frm_Main::Combo1_Click);
+    Combo1->installEventFilter(this);
+    // The closed list keeps its width; its drop-down is as wide as the longest name in it.
+    QAbstractItemModel* entries = Combo1->model();
+    connect(entries, &QAbstractItemModel::rowsInserted, this, &Frm_Main::fitListToEntries);
+    connect(entries, &QAbstractItemModel::rowsRemoved, this, &Frm_Main::fitListToEntries);
+    connect(entries, &QAbstractItemModel::modelReset, this, &Frm_Main::fitListToEntries);
+    connect(entries, &QAbstractItemModel::dataChanged, this, &Frm_Main::fitListToEntries);
     // The preview follows the mouse buttons themselves: a button's pressed and released signals
     // also fire for the keyboard, which must show nothing.
     Command5->installEventFilter(this);
 }
 
+void Frm_Main::fitListToEntries() {
+    QAbstractItemView* popup = Combo1->view();
+    int width = popup->sizeHintForColumn(0) + 2 * popup->frameWidth();
+    if (Combo1->count() > Combo1->maxVisibleItems()) {
+        width += popup->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, popup);
+    }
+    popup->setMinimumWidth(std::max(width, Combo1->width()));
+}
+
 bool Frm_Main::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Combo1 && event->type() == QEvent::Wheel && !Combo1->hasFocus()) {
+        return true;
+    }
     if (watched == Command5) {
         switch (event->type()) {
             case QEvent::MouseButtonPress:

@@ -88,6 +88,7 @@ private:
     void createControls();
     void loadBuiltInPictures();
     void wireEvents();
+    void fitListToEntries();
     static void sizeGrid(board::Grid& grid);
     void startReadingStartupTiles();
     std::vector<pictures::TileRead> takeStartupTiles();

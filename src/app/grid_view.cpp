@@ -32,6 +32,17 @@ int pixels(int twips) {
     return static_cast<int>(std::lround(twips / double(kTwipsPerPixel)));
 }
 
+// A band `width` pixels wide just inside `rect`.
+void fillBand(QPainter& painter, const QRect& rect, int width, const QColor& colour) {
+    painter.fillRect(QRect(rect.left(), rect.top(), rect.width(), width), colour);
+    painter.fillRect(QRect(rect.left(), rect.bottom() - width + 1, rect.width(), width), colour);
+    painter.fillRect(QRect(rect.left(), rect.top() + width, width, rect.height() - 2 * width),
+                     colour);
+    painter.fillRect(
+        QRect(rect.right() - width + 1, rect.top() + width, width, rect.height() - 2 * width),
+        colour);
+}
+
 }  // namespace
 
 GridView::GridView(board::Grid& model, const QStringList& fontFamilies, QWidget* parent)
@@ -106,18 +117,46 @@ void GridView::appearanceChanged() {
     update();
 }
 
+void GridView::setCurrentCellMarked(bool marked) {
+    m_currentCellMarked = marked;
+    update();
+}
+
+bool GridView::shownInACell(board::PictureRef picture) const {
+    for (int r = 0; r < board::Grid::kRows; ++r) {
+        for (int c = 0; c < board::Grid::kCols; ++c) {
+            if (m_model.cell(r, c).picture == picture) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 const QPixmap& GridView::scaledPicture(board::PictureRef picture, const QSize& size) {
-    // Pictures are scaled once per cell size, not at every repaint.
-    if (size != m_scaledFor) {
+    // Pictures are scaled once per cell size in the screen's own pixels, not at every repaint,
+    // and straight from the tile's finest pixels to the screen's, so that nothing is scaled
+    // twice: at a device pixel ratio of 2 a 70-pixel tile is smoothed to 132 pixels rather than
+    // to 66 and then doubled, and a 140-pixel tile keeps its detail.
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size) * ratio).toSize();
+    if (pixels != m_scaledFor) {
         m_scaled.clear();
-        m_scaledFor = size;
+        m_scaledFor = pixels;
     }
     auto it = m_scaled.find(picture);
     if (it == m_scaled.end()) {
+        // A picture no cell shows any more is not drawn again until a deal or a set brings it
+        // back, when it is scaled anew: the cache holds at most the pictures on the grid, so it
+        // does not grow with every set the player chooses.
+        m_scaled.removeIf([this](QHash<board::PictureRef, QPixmap>::iterator entry) {
+            return !shownInACell(entry.key());
+        });
         QPixmap pixmap;
         if (const auto* tile = dynamic_cast<const pictures::TilePicture*>(picture)) {
             pixmap = QPixmap::fromImage(
-                tile->image().scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+                tile->image().scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            pixmap.setDevicePixelRatio(ratio);
         }
         it = m_scaled.insert(picture, pixmap);
     }
@@ -148,11 +187,8 @@ void GridView::paintEvent(QPaintEvent* event) {
             painter.setPen(kGridLines);
             painter.drawLine(outer.topRight(), outer.bottomRight());
             painter.drawLine(outer.bottomLeft(), outer.bottomRight());
-            // The current cell is marked while the grid has the focus, as a list marks its item.
-            if (hasFocus() && r == m_model.Row() && c == m_model.Col()) {
-                QPen mark(QColor(0x40, 0x40, 0x40), 1, Qt::DotLine);
-                painter.setPen(mark);
-                painter.drawRect(inner.adjusted(1, 1, -2, -2));
+            if (m_currentCellMarked && r == m_model.Row() && c == m_model.Col()) {
+                drawMark(painter, inner);
             }
         }
     }
@@ -179,14 +215,12 @@ void GridView::scaleAllPictures() {
     }
 }
 
-void GridView::focusInEvent(QFocusEvent* event) {
-    QWidget::focusInEvent(event);
-    update(cellRect(m_model.Row(), m_model.Col()));
-}
-
-void GridView::focusOutEvent(QFocusEvent* event) {
-    QWidget::focusOutEvent(event);
-    update(cellRect(m_model.Row(), m_model.Col()));
+void GridView::drawMark(QPainter& painter, const QRect& inner) const {
+    // A frame just inside the cell, so the picture still shows in the middle: the highlight
+    // colour edged on the inside with the highlighted-text colour, which keeps it plain also on
+    // a picture of the highlight's own hue.
+    fillBand(painter, inner, kMarkWidth, palette().color(QPalette::HighlightedText));
+    fillBand(painter, inner, kMarkWidth - 1, palette().color(QPalette::Highlight));
 }
 
 void GridView::mousePressEvent(QMouseEvent* event) {
@@ -204,6 +238,12 @@ void GridView::mousePressEvent(QMouseEvent* event) {
         m_pressedRow = row;
         m_pressedCol = col;
     }
+}
+
+// A double click is one click: its second press neither moves the current cell nor makes a
+// second click when the button comes up.
+void GridView::mouseDoubleClickEvent(QMouseEvent* event) {
+    event->accept();
 }
 
 void GridView::mouseReleaseEvent(QMouseEvent* event) {

@@ -6,6 +6,7 @@
 #include "board/grid.h"
 
 #include <QHash>
+#include <QPainter>
 #include <QPixmap>
 #include <QStringList>
 #include <QWidget>
@@ -14,9 +15,9 @@
 
 namespace slydra::app {
 
-// Shows a grid model: each cell's background, its picture scaled into the cell, its text over it
-// in the cell's text colour, light grey grid lines and a mark on the current cell. It repaints
-// only the cells that change.
+// Shows a grid model: each cell's background, its picture scaled into the cell at the screen's own
+// pixels, its text over it in the cell's text colour, light grey grid lines and, where asked for,
+// a frame in the highlight colour on the current cell. It repaints only the cells that change.
 class GridView : public QWidget, public board::GridObserver {
     Q_OBJECT
 
@@ -30,6 +31,15 @@ public:
     // Where a cell is drawn, in the view's pixels; an empty rectangle for cells off the grid.
     QRect cellRect(int row, int col) const;
 
+    // Whether the current cell carries its frame, with or without the focus. The board's current
+    // cell is the blank, which the frame lets the player find; the preview has no use for one.
+    void setCurrentCellMarked(bool marked);
+    // The frame's width inside the cell, in the view's pixels.
+    static constexpr int kMarkWidth = 4;
+
+    // How many scaled pictures the view keeps for its repaints.
+    int scaledPictureCount() const { return int(m_scaled.size()); }
+
     void cellChanged(int row, int col) override;
     void currentCellChanged(int oldRow, int oldCol) override;
     void appearanceChanged() override;
@@ -40,19 +50,21 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     bool cellAt(const QPoint& pos, int* row, int* col) const;
     const QPixmap& scaledPicture(board::PictureRef picture, const QSize& size);
     void scaleAllPictures();
+    bool shownInACell(board::PictureRef picture) const;
+    void drawMark(QPainter& painter, const QRect& inner) const;
 
     board::Grid& m_model;
     QStringList m_fontFamilies;
     QHash<board::PictureRef, QPixmap> m_scaled;
-    QSize m_scaledFor;
+    QSize m_scaledFor;  // in device pixels
+    bool m_currentCellMarked = false;
     double m_fontPoints = -1;
     QFont m_cellFont;
     int m_pressedRow = -1;

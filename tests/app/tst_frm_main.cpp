@@ -8,11 +8,15 @@
 #include "support/fixture_library.h"
 #include "support/recording_platform.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
+#include <QMouseEvent>
 #include <QScopeGuard>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <memory>
 #include <tuple>
@@ -44,6 +48,52 @@ std::pair<int, int> fixtureTile(board::PictureRef picture, int sets = 4) {
 }
 
 // The player's library is named by each test, never found in the home of whoever runs it.
+constexpr int kMark = app::GridView::kMarkWidth;
+
+bool near(const QColor& a, const QColor& b) {
+    return qAbs(a.red() - b.red()) < 3 && qAbs(a.green() - b.green()) < 3 &&
+           qAbs(a.blue() - b.blue()) < 3;
+}
+
+// Pixels of `colour` in a grid's picture, and whether all of them form a band `width` pixels
+// wide, `from` pixels inside the grid lines of cell (row, col).
+struct Marks {
+    int pixels = 0;
+    bool allInBand = false;
+};
+Marks marksIn(app::GridView* view, const QColor& colour, int row, int col, int from = 0,
+              int width = kMark) {
+    const QImage shot = view->grab().toImage();
+    const QRect outside =
+        view->cellRect(row, col).adjusted(0, 0, -1, -1).adjusted(from, from, -from, -from);
+    const QRect inside = outside.adjusted(width, width, -width, -width);
+    Marks marks;
+    int inBand = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            if (shot.pixelColor(x, y) == colour) {
+                ++marks.pixels;
+                inBand += outside.contains(x, y) && !inside.contains(x, y) ? 1 : 0;
+            }
+        }
+    }
+    const int area = outside.width() * outside.height() - inside.width() * inside.height();
+    marks.allInBand = marks.pixels == area && inBand == area;
+    return marks;
+}
+
+// The blank is the one cell with no text.
+std::pair<int, int> blankOf(const board::Grid& grid) {
+    for (int r = 0; r < 5; ++r) {
+        for (int c = 0; c < 5; ++c) {
+            if (grid.TextMatrix(r, c).isEmpty()) {
+                return {r, c};
+            }
+        }
+    }
+    return {-1, -1};
+}
+
 struct Window {
     explicit Window(const QString& folder, const QString& playerFolder = QString())
         : form(std::make_unique<Frm_Main>(platform, folder, playerFolder)) {}
@@ -494,6 +544,31 @@ private slots:
         QVERIFY(w.platform.messages.isEmpty());
     }
 
+    // The views keep scaled copies only of pictures their cells show, however many sets the
+    // player goes through.
+    void theViewsKeepOnlyWhatTheirCellsShow() {
+        QTemporaryDir dir;
+        FixtureLibrary lib(dir.path());
+        lib.addSet(QStringLiteral("bird"), 1);
+        lib.addSet(QStringLiteral("elephant"), 2);
+        Window w(dir.path());
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
+        for (int choice = 0; choice < 6; ++choice) {
+            w->Combo1->setCurrentIndex(choice % 2);
+            emit w->Combo1->activated(choice % 2);
+            w->Command5_MouseDown();
+            w->Grid2View->grab();
+            w->Command5_MouseUp();
+            w->Grid1View->grab();
+            QCOMPARE(fixtureTile(w->Grid2.cell(0, 0).picture).first, 1 + choice % 2);
+            QVERIFY2(w->Grid1View->scaledPictureCount() <= 25,
+                     qPrintable(QString::number(w->Grid1View->scaledPictureCount())));
+            QVERIFY2(w->Grid2View->scaledPictureCount() <= 25,
+                     qPrintable(QString::number(w->Grid2View->scaledPictureCount())));
+        }
+    }
+
     void aBrokenSetChangesNothing() {
         QTemporaryDir dir;
         FixtureLibrary lib(dir.path());
@@ -645,8 +720,12 @@ private slots:
                 const QRect inner = cell.adjusted(0, 0, -1, -1);
                 const QColor expected = colorOf(w->Grid1.cell(r, c).picture);
                 const auto where = QStringLiteral("cell %1,%2").arg(r).arg(c);
-                for (const QPoint& p : {inner.topLeft(), inner.center(), inner.bottomRight(),
-                                        inner.center() + QPoint(1, 0)}) {
+                // The current cell's frame covers its edge; inside it the picture goes on.
+                const bool current = r == w->Grid1.Row() && c == w->Grid1.Col();
+                const QRect picture =
+                    current ? inner.adjusted(kMark, kMark, -kMark, -kMark) : inner;
+                for (const QPoint& p : {picture.topLeft(), picture.center(), picture.bottomRight(),
+                                        picture.center() + QPoint(1, 0)}) {
                     const QColor got = shot.pixelColor(p);
                     QVERIFY2(qAbs(got.red() - expected.red()) < 3 &&
                                  qAbs(got.green() - expected.green()) < 3 &&
@@ -676,6 +755,174 @@ private slots:
             }
         }
         QVERIFY(cellsWithNumbers > 10);
+    }
+
+    // The blank is the current cell after every deal and slide, and it carries a frame in the
+    // highlight colour whether or not the board has the focus, with its picture inside the
+    // frame. No other cell has one, nor does the preview.
+    void theBlankCarriesTheMark_data() {
+        QTest::addColumn<QString>("after");
+        QTest::newRow("the first deal") << "deal";
+        QTest::newRow("a slide") << "slide";
+        QTest::newRow("New Game, the focus on the button") << "new game";
+    }
+    void theBlankCarriesTheMark() {
+        QFETCH(QString, after);
+        QTemporaryDir dir;
+        FixtureLibrary lib(dir.path());
+        lib.addSet(QStringLiteral("bird"), 1);
+        Window w(dir.path());
+        w->show();
+        QApplication::setActiveWindow(w.form.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.form.get()));
+        board::Board& game = w->gameBoard();
+        if (after == QLatin1String("slide")) {
+            const int row = game.BlankRow > 0 ? game.BlankRow - 1 : game.BlankRow + 1;
+            QTest::mouseClick(w->Grid1View, Qt::LeftButton, {},
+                              w->Grid1View->cellRect(row, game.BlankCol).center());
+            QCOMPARE(blankOf(w->Grid1), std::make_pair(row, game.BlankCol));
+        } else if (after == QLatin1String("new game")) {
+            w->Command1->setFocus();
+            QTest::mouseClick(w->Command1, Qt::LeftButton);
+            QCOMPARE(QApplication::focusWidget(), w->Command1);
+        }
+        QVERIFY(w->Grid1.Text().isEmpty());
+        // The frame: the highlight colour, edged inside with the highlighted-text colour.
+        const QPalette& colours = w->Grid1View->palette();
+        const QColor highlight = colours.color(QPalette::Highlight);
+        const Marks board =
+            marksIn(w->Grid1View, highlight, w->Grid1.Row(), w->Grid1.Col(), 0, kMark - 1);
+        QVERIFY2(board.allInBand, qPrintable(QString::number(board.pixels)));
+        const Marks edge = marksIn(w->Grid1View, colours.color(QPalette::HighlightedText),
+                                   w->Grid1.Row(), w->Grid1.Col(), kMark - 1, 1);
+        QVERIFY2(edge.allInBand, qPrintable(QString::number(edge.pixels)));
+        const QImage shot = w->Grid1View->grab().toImage();
+        const QRect blank = w->Grid1View->cellRect(w->Grid1.Row(), w->Grid1.Col());
+        QVERIFY(near(shot.pixelColor(blank.center()), colorOf(w->Grid1.CellPicture())));
+        QVERIFY(near(shot.pixelColor(blank.topLeft() + QPoint(kMark, kMark)),
+                     colorOf(w->Grid1.CellPicture())));
+
+        w->Command5_MouseDown();
+        QCOMPARE(marksIn(w->Grid2View, highlight, w->Grid2.Row(), w->Grid2.Col()).pixels, 0);
+        w->Command5_MouseUp();
+    }
+
+    // A double click is one click: press, release, the second press that comes as a double
+    // click, and its release give one Grid1_Click. The second half changes nothing, neither the
+    // board nor the beeps, whether the first half slid a tile (and the cell clicked is now the
+    // blank) or was refused.
+    void aDoubleClickOnTheBoardIsOneClick_data() {
+        QTest::addColumn<bool>("nextToTheBlank");
+        QTest::newRow("next to the blank") << true;
+        QTest::newRow("away from the blank") << false;
+    }
+    void aDoubleClickOnTheBoardIsOneClick() {
+        QFETCH(bool, nextToTheBlank);
+        QTemporaryDir dir;
+        Window w(dir.path());
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
+        board::Board& game = w->gameBoard();
+        const int blankRow = game.BlankRow;
+        const int blankCol = game.BlankCol;
+        const int row = nextToTheBlank ? (blankRow > 0 ? blankRow - 1 : blankRow + 1)
+                                       : (blankRow > 1 ? blankRow - 2 : blankRow + 2);
+        const QPoint at = w->Grid1View->cellRect(row, blankCol).center();
+
+        QTest::mousePress(w->Grid1View, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(w->Grid1View, Qt::LeftButton, {}, at);
+        QVERIFY(w->gameClock().GameOn);
+        QCOMPARE(blankOf(w->Grid1), nextToTheBlank ? std::make_pair(row, blankCol)
+                                                   : std::make_pair(blankRow, blankCol));
+        const board::Grid afterOneClick = w->Grid1;
+        const int beeps = w.platform.beeps;
+
+        QMouseEvent second(QEvent::MouseButtonDblClick, QPointF(at),
+                           QPointF(w->Grid1View->mapToGlobal(at)), Qt::LeftButton, Qt::LeftButton,
+                           Qt::NoModifier);
+        QApplication::sendEvent(w->Grid1View, &second);
+        QTest::mouseRelease(w->Grid1View, Qt::LeftButton, {}, at);
+
+        QCOMPARE(w.platform.beeps, beeps);
+        QVERIFY(w->Grid1.sameCells(afterOneClick));
+    }
+
+    // A notch of the wheel over the closed list chooses nothing unless the list has the focus:
+    // a stray one would otherwise throw the game away for another set.
+    void theWheelChoosesASetOnlyWhenTheListHasTheFocus_data() {
+        QTest::addColumn<bool>("focused");
+        QTest::newRow("list without the focus") << false;
+        QTest::newRow("list with the focus") << true;
+    }
+    void theWheelChoosesASetOnlyWhenTheListHasTheFocus() {
+        QFETCH(bool, focused);
+        QTemporaryDir dir;
+        FixtureLibrary lib(dir.path());
+        lib.addSet(QStringLiteral("bird"), 1);
+        lib.addSet(QStringLiteral("elephant"), 2);
+        Window w(dir.path());
+        w->show();
+        QApplication::setActiveWindow(w.form.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.form.get()));
+        if (focused) {
+            w->Combo1->setFocus();
+        }
+        w->Grid1View->clicked();  // a game under way
+        const board::Grid before = w->Grid1;
+
+        const QPoint at = w->Combo1->rect().center();
+        QWheelEvent notch(QPointF(at), QPointF(w->Combo1->mapToGlobal(at)), QPoint(),
+                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w->Combo1, &notch);
+
+        QCOMPARE(w->Combo1->hasFocus(), focused);
+        if (focused) {
+            QCOMPARE(w->Combo1->currentText(), QStringLiteral("elephant.html"));
+            QCOMPARE(fixtureTile(w->Grid2.cell(0, 0).picture), std::make_pair(2, 1));
+            QVERIFY(!w->gameClock().GameOn);
+        } else {
+            QCOMPARE(w->Combo1->currentText(), QStringLiteral("bird.html"));
+            QVERIFY(w->Grid1.sameCells(before));
+            QVERIFY(w->gameClock().GameOn);
+        }
+    }
+
+    // The closed list keeps its place and width; the list that drops down shows whole names.
+    // Qt's own style already widens a drop-down that lies over the list; the classic one, like
+    // many desktops' styles, drops it below at the list's own width.
+    void theDropDownIsAsWideAsTheLongestName() {
+        const QString style = QApplication::style()->name();
+        QApplication::setStyle(QStringLiteral("Windows"));
+        const auto restore = qScopeGuard([&] { QApplication::setStyle(style); });
+        QTemporaryDir dir;
+        FixtureLibrary lib(dir.path());
+        lib.addSet(QStringLiteral("bird"), 1);
+        lib.addPage(QStringLiteral("a-rather-long-picture-name.html"));
+        Window w(dir.path());
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
+        const int longest = w->Combo1->view()->fontMetrics().horizontalAdvance(
+            QStringLiteral("a-rather-long-picture-name.html"));
+        QVERIFY(longest > w->Combo1->width());
+        w->Combo1->showPopup();
+        QWidget* popup = w->Combo1->view()->window();
+        QVERIFY(QTest::qWaitForWindowExposed(popup));
+        QVERIFY2(w->Combo1->view()->viewport()->width() >= longest,
+                 qPrintable(QStringLiteral("%1 < %2")
+                                .arg(w->Combo1->view()->viewport()->width())
+                                .arg(longest)));
+        w->Combo1->hidePopup();
+        QCOMPARE(w->Combo1->geometry(), QRect(160, 388, 75, 21));
+
+        // A set added while the game runs widens it too.
+        lib.addPage(QStringLiteral("an-even-longer-name-for-a-picture-set.html"));
+        w->relistPictureSets();
+        const int longer = w->Combo1->view()->fontMetrics().horizontalAdvance(
+            QStringLiteral("an-even-longer-name-for-a-picture-set.html"));
+        w->Combo1->showPopup();
+        QVERIFY(QTest::qWaitForWindowExposed(popup));
+        QVERIFY(w->Combo1->view()->viewport()->width() >= longer);
+        w->Combo1->hidePopup();
     }
 
     void messagesShowTheCarriageReturnAsALineBreak() {

@@ -17,9 +17,9 @@ namespace {
 // tile differs by far more than this.
 constexpr double kSameTile = 6.0;
 constexpr int kSameColour = 12;
-// Cells are compared inside this margin: the current cell's dotted mark runs just inside its
-// edge, and it does not belong to the picture.
-constexpr int kMarkMargin = 3;
+// Cells are compared inside this margin: the current cell's frame, in the highlight colour, runs
+// just inside its edge, and it does not belong to the picture.
+constexpr int kMarkMargin = 4;
 const QRect kCompared(kMarkMargin, kMarkMargin, kCellPicture - 2 * kMarkMargin,
                       kCellPicture - 2 * kMarkMargin);
 
@@ -91,7 +91,7 @@ Tiles readFlatBoard(const QImage& shot, QPoint client, const std::vector<QColor>
     for (int row = 0; row < kSide; ++row) {
         for (int col = 0; col < kSide; ++col) {
             // The colour most of the cell shows: the hidden tile number still leaves a speck at
-            // the centre, and the current cell has its dotted mark.
+            // the centre, and the current cell has its frame.
             const QImage cell = shot.copy(cellOnScreen(client, row, col)).copy(kCompared);
             QHash<QRgb, int> counts;
             for (int y = 0; y < cell.height(); ++y) {
