@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QRect>
-#include <QTemporaryDir>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -620,6 +619,21 @@ std::optional<QString> settle(const PictureLibrary& library, const Work& work,
         if (!error) {
             // The library is as it was; without incoming/ the work reads as abandoned.
             QDir(work.pages + kIncoming).removeRecursively();
+        }
+    } else if (const QStringList aside = entriesOf(work.pages + kOld);
+               std::any_of(aside.begin(), aside.end(),
+                           [](const QString& f) { return f.endsWith(QStringLiteral(".gif")); })) {
+        // Left by an earlier version of the tool, which kept the old set's tiles beside its page
+        // and had no marker of its progress: the old set goes back whole, over any new tiles.
+        for (const QString& file : aside) {
+            if (file.endsWith(QStringLiteral(".gif"))) {
+                moveBack(work.pages + kOld + file, library.tilesFolder() + file);
+            }
+        }
+        for (const QString& file : aside) {
+            if (!file.endsWith(QStringLiteral(".gif"))) {
+                moveBack(work.pages + kOld + file, library.pagesFolder() + file);
+            }
         }
     }
     // Otherwise the run had not touched the library, or its new page is in: either way the

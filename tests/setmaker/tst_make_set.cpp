@@ -189,6 +189,8 @@ private slots:
     void gameNeverSeesAHalfSet_data();
     void gameNeverSeesAHalfSet();
     void tilesFolderOnAnotherFileSystem();
+    void earlierToolsWorkIsUndone_data();
+    void earlierToolsWorkIsUndone();
     void removesAllOrNothing_data();
     void removesAllOrNothing();
 
@@ -749,6 +751,48 @@ void TestMakeSet::tilesFolderOnAnotherFileSystem() {
     QCOMPARE(
         QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
         QStringList());
+}
+
+void TestMakeSet::earlierToolsWorkIsUndone_data() {
+    // The earlier tool worked in one folder beside the pages, with new/ and old/ in it, and
+    // moved the old set aside, page first, before the new one came in.
+    QTest::addColumn<int>("movedAside");  // of the old set's 26 files, page first
+    QTest::addColumn<int>("newTilesIn");
+    QTest::newRow("killed while it wrote") << 0 << 0;
+    QTest::newRow("killed as the old set went aside") << 12 << 0;
+    QTest::newRow("killed as the new tiles came in") << 26 << 9;
+}
+
+void TestMakeSet::earlierToolsWorkIsUndone() {
+    QFETCH(int, movedAside);
+    QFETCH(int, newTilesIn);
+    QTemporaryDir library;
+    QVERIFY(library.isValid());
+    const slydra::test::FixtureLibrary fixture(library.path());
+    fixture.addSet("bird", 1);
+    const slydra::test::FolderState was = slydra::test::folderState(library.path());
+    const QString work = library.filePath("images/.slydra-makeset-Ab12Cd/");
+    QVERIFY(QDir().mkpath(work + "new") && QDir().mkpath(work + "old"));
+    const QStringList files =
+        setFiles("bird").filter(QRegularExpression("^images/(images/)?bird_\\d\\d\\.gif$|html$"));
+    QCOMPARE(files.size(), 26);
+    for (int i = 0; i < movedAside; ++i) {
+        QVERIFY(QFile::rename(library.filePath(files[i]),
+                              work + "old/" + QFileInfo(files[i]).fileName()));
+    }
+    for (int k = 1; k <= newTilesIn; ++k) {
+        QImage tile(70, 70, QImage::Format_RGB32);
+        tile.fill(Qt::black);
+        QVERIFY(!slydra::gif::writeGif(tile, fixture.tileFile("bird_", k)));
+    }
+    QFile half(work + "new/bird_20.gif");
+    QVERIFY(half.open(QIODevice::WriteOnly) && half.write("GIF89a") == 6);
+    half.close();
+
+    // Any run that writes settles it first; one that only checks will do.
+    const MakeSetResult check = slydra::makeset::checkTarget("owl", library.path(), false);
+    QVERIFY2(check, qPrintable(check.message));
+    QCOMPARE(slydra::test::folderState(library.path()), was);
 }
 
 void TestMakeSet::removesAllOrNothing_data() {
