@@ -31,7 +31,12 @@ namespace {
 
 QColor colorOf(board::PictureRef picture) {
     const auto* tile = dynamic_cast<const pictures::TilePicture*>(picture);
-    return tile ? tile->image().pixelColor(35, 35) : QColor();
+    if (!tile) {
+        return QColor();
+    }
+    // The middle, at whatever resolution the tile was read.
+    const QImage& image = tile->image();
+    return image.pixelColor(image.width() / 2, image.height() / 2);
 }
 
 // The set number and tile number a fixture tile's colour stands for, or {0, 0}.
@@ -47,7 +52,6 @@ std::pair<int, int> fixtureTile(board::PictureRef picture, int sets = 4) {
     return {0, 0};
 }
 
-// The player's library is named by each test, never found in the home of whoever runs it.
 constexpr int kMark = app::GridView::kMarkWidth;
 
 bool near(const QColor& a, const QColor& b) {
@@ -94,6 +98,7 @@ std::pair<int, int> blankOf(const board::Grid& grid) {
     return {-1, -1};
 }
 
+// The player's library is named by each test, never found in the home of whoever runs it.
 struct Window {
     explicit Window(const QString& folder, const QString& playerFolder = QString())
         : form(std::make_unique<Frm_Main>(platform, folder, playerFolder)) {}
@@ -566,6 +571,45 @@ private slots:
                      qPrintable(QString::number(w->Grid1View->scaledPictureCount())));
             QVERIFY2(w->Grid2View->scaledPictureCount() <= 25,
                      qPrintable(QString::number(w->Grid2View->scaledPictureCount())));
+        }
+    }
+
+    // Runs at the ratio of the screen the suite was started on: ctest runs it once more at
+    // twice the density.
+    void picturesFollowTheScreensDensity() {
+        const bool sharp = qApp->devicePixelRatio() > 1.0;
+        QTemporaryDir dir;
+        FixtureLibrary lib(dir.path());
+        lib.addSet(QStringLiteral("bird"), 1);
+        // High-resolution tiles for all but tile 3.
+        for (int k = 1; k <= 25; ++k) {
+            if (k == 3) {
+                continue;
+            }
+            QImage tile(140, 140, QImage::Format_RGB32);
+            tile.fill(FixtureLibrary::tileColor(2, k));
+            QString path = lib.tileFile(QStringLiteral("bird_"), k);
+            const auto error = gif::writeGif(tile, path.insert(path.size() - 4, u"@2x"));
+            QVERIFY2(!error, qPrintable(error.value_or(QString())));
+        }
+        QVERIFY(QFile::remove(lib.tileFile(QStringLiteral("bird_"), 9)));
+        Window w(dir.path());
+        const auto* list = &w->ImageList1.ListImages;
+        QCOMPARE(list->Count(), 49);
+        for (int k = 1; k <= 25; ++k) {
+            const auto* tile = dynamic_cast<const pictures::TilePicture*>((*list)(k).Picture);
+            QVERIFY(tile);
+            // Tile 9 is missing, at every density: the first built-in picture stands there.
+            const int set = k == 9 ? 0 : sharp && k != 3 ? 2 : 1;
+            QCOMPARE(fixtureTile(tile, 2).first, set);
+            QCOMPARE(tile->image().devicePixelRatio(), sharp && k != 3 ? 2.0 : 1.0);
+            QCOMPARE(QSize(tile->width(), tile->height()), QSize(70, 70));
+        }
+        // The built-in pictures 2 to 25 behind them, at the same density.
+        for (int k = 26; k <= 49; ++k) {
+            const auto* tile = dynamic_cast<const pictures::TilePicture*>((*list)(k).Picture);
+            QCOMPARE(tile->image().devicePixelRatio(), sharp ? 2.0 : 1.0);
+            QCOMPARE(tile->width(), k == 49 ? 55 : 70);
         }
     }
 
