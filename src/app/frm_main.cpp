@@ -86,6 +86,8 @@ QIcon builtInIcon(const QString& path) {
 }
 
 const QString kStartupPrefix = QStringLiteral("bird_");
+// Start-up makes both grids' cells this many twips across and down.
+constexpr int kCellTwips = 1000;
 
 // Start-up passes over a step that fails, without a message, and goes on with the next.
 template <typename Step>
@@ -135,6 +137,9 @@ Frm_Main::Frm_Main(Platform& platform, const QString& programFolder, const QStri
     loadBuiltInPictures();
     wireEvents();
     Form_Load();
+    Grid1View->takeScaled(m_startupPixels, m_startupScaled);
+    Grid2View->takeScaled(m_startupPixels, m_startupScaled);
+    m_startupScaled.clear();
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
@@ -323,9 +328,9 @@ void Frm_Main::picturesDropped(const QList<QUrl>& urls) {
 }
 
 void Frm_Main::sizeGrid(board::Grid& grid) {
-    grid.setRowHeightMin(1000);
+    grid.setRowHeightMin(kCellTwips);
     for (int c = 0; c < 5; ++c) {
-        grid.setColWidth(c, 1000);
+        grid.setColWidth(c, kCellTwips);
     }
     grid.setWidth(5100);
     grid.setHeight(5100);
@@ -365,6 +370,9 @@ void Frm_Main::relistPictureSets() {
 // Decoding the start-up set's tiles is most of the game's own start-up. A few threads share it
 // while this one makes the controls, and Form_Load waits for them before it inserts the tiles.
 void Frm_Main::startReadingStartupTiles() {
+    // The board's pictures are scaled for its cells there too, so that its first paint does not
+    // have to.
+    m_startupPixels = GridView::picturePixels(kCellTwips, kCellTwips, devicePixelRatioF());
     // This thread, making the controls meanwhile, is one of the machine's.
     const int runs = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 1, 1, 5);
     const int perRun = (pictures::PictureLibrary::kTileCount + runs - 1) / runs;
@@ -372,7 +380,16 @@ void Frm_Main::startReadingStartupTiles() {
         for (int first = 1; first <= pictures::PictureLibrary::kTileCount; first += perRun) {
             const int last = std::min(first + perRun - 1, pictures::PictureLibrary::kTileCount);
             m_startupReads.push_back(std::async(std::launch::async, [this, first, last] {
-                return m_library.readTiles(kStartupPrefix, first, last);
+                StartupRun run{m_library.readTiles(kStartupPrefix, first, last), {}};
+                for (const pictures::TileRead& tile : run.tiles) {
+                    if (tile) {
+                        run.scaled.insert(
+                            tile.picture.get(),
+                            tile.picture->image().scaled(m_startupPixels, Qt::IgnoreAspectRatio,
+                                                         Qt::SmoothTransformation));
+                    }
+                }
+                return run;
             }));
         }
     } catch (const std::system_error&) {
@@ -382,10 +399,12 @@ void Frm_Main::startReadingStartupTiles() {
 
 std::vector<pictures::TileRead> Frm_Main::takeStartupTiles() {
     std::vector<pictures::TileRead> tiles;
-    for (auto& run : m_startupReads) {
-        for (pictures::TileRead& tile : run.get()) {
+    for (auto& reading : m_startupReads) {
+        StartupRun run = reading.get();
+        for (pictures::TileRead& tile : run.tiles) {
             tiles.push_back(std::move(tile));
         }
+        m_startupScaled.insert(run.scaled);
     }
     m_startupReads.clear();
     const int read = static_cast<int>(tiles.size());

@@ -13,6 +13,8 @@
 #include "platform/platform.h"
 
 #include <QComboBox>
+#include <QHash>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -92,6 +94,10 @@ private:
     static void sizeGrid(board::Grid& grid);
     void startReadingStartupTiles();
     std::vector<pictures::TileRead> takeStartupTiles();
+    // The size the start-up set's pictures are scaled to beside their decoding, and the pictures
+    // so scaled, for the views once Form_Load has put them on the board.
+    QSize m_startupPixels;
+    QHash<board::PictureRef, QImage> m_startupScaled;
 
     Platform& m_platform;
     pictures::PictureLibrary m_library;
@@ -103,7 +109,11 @@ private:
     // The start-up set's tiles, read in runs of consecutive tiles on threads of their own while
     // the controls are made. Declared last, so that they are waited for before the library they
     // read from goes away.
-    std::vector<std::future<std::vector<pictures::TileRead>>> m_startupReads;
+    struct StartupRun {
+        std::vector<pictures::TileRead> tiles;
+        QHash<board::PictureRef, QImage> scaled;  // each readable tile scaled for the board
+    };
+    std::vector<std::future<StartupRun>> m_startupReads;
 };
 
 }  // namespace slydra::app

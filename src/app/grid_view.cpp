@@ -223,6 +223,28 @@ void GridView::drawMark(QPainter& painter, const QRect& inner) const {
     fillBand(painter, inner, kMarkWidth - 1, palette().color(QPalette::Highlight));
 }
 
+QSize GridView::picturePixels(int colTwips, int rowTwips, qreal ratio) {
+    const QRect cell(0, 0, pixels(colTwips), pixels(std::max(rowTwips, kDefaultRowTwips)));
+    return (QSizeF(insideGridLines(cell).size()) * ratio).toSize();
+}
+
+void GridView::takeScaled(const QSize& pixels, const QHash<board::PictureRef, QImage>& scaled) {
+    // Every cell of a grid sized as the game sizes its grids has the same picture size.
+    const qreal ratio = devicePixelRatioF();
+    if (pixels != (QSizeF(insideGridLines(cellRect(0, 0)).size()) * ratio).toSize()) {
+        return;
+    }
+    if (pixels != m_scaledFor) {
+        m_scaled.clear();
+        m_scaledFor = pixels;
+    }
+    for (auto it = scaled.begin(); it != scaled.end(); ++it) {
+        QPixmap pixmap = QPixmap::fromImage(it.value());
+        pixmap.setDevicePixelRatio(ratio);
+        m_scaled.insert(it.key(), pixmap);
+    }
+}
+
 void GridView::mousePressEvent(QMouseEvent* event) {
     // The clicked cell becomes current as the button goes down; the click is reported when it
     // comes up on the same cell.

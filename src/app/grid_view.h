@@ -6,6 +6,7 @@
 #include "board/grid.h"
 
 #include <QHash>
+#include <QImage>
 #include <QPainter>
 #include <QPixmap>
 #include <QStringList>
@@ -45,6 +46,13 @@ public:
     void appearanceChanged() override;
 
     static QColor toQColor(board::Color color);
+
+    // The size of the picture in a cell `colTwips` wide and `rowTwips` high, in the pixels of a
+    // screen of device pixel ratio `ratio`: what a picture is scaled to for such a cell.
+    static QSize picturePixels(int colTwips, int rowTwips, qreal ratio);
+    // Pictures scaled elsewhere to `pixels`, which the view then draws without scaling them
+    // itself; left aside where its cells take pictures of another size.
+    void takeScaled(const QSize& pixels, const QHash<board::PictureRef, QImage>& scaled);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
