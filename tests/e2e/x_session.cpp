@@ -73,15 +73,16 @@ bool XSession::fail(const QString& message) {
     return false;
 }
 
-bool XSession::startServer() {
+bool XSession::startServer(QSize screen) {
     m_server = makeProcess();
     // -displayfd picks a free display number itself and writes it to our pipe once the server
     // accepts connections, so parallel tests never race for a number.
     m_server->setProcessChannelMode(QProcess::SeparateChannels);
-    m_server->start(QStringLiteral("Xvfb"),
-                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                     QStringLiteral("0"), QStringLiteral("1024x768x24"),
-                     QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    m_server->start(
+        QStringLiteral("Xvfb"),
+        {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+         QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
+         QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     if (!m_server->waitForStarted(kStopTimeoutMs)) {
         return fail(QStringLiteral("Xvfb did not start: ") + m_server->errorString());
     }

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -29,7 +30,8 @@ public:
     XSession(const XSession&) = delete;
     XSession& operator=(const XSession&) = delete;
 
-    bool startServer();
+    // A screen of 1024 x 768 unless told otherwise.
+    bool startServer(QSize screen = QSize(1024, 768));
     // The game, with its environment adjusted by `environment` when one is given.
     bool startGame(const QString& program,
                    const std::function<void(QProcessEnvironment&)>& environment = {});
