@@ -8,7 +8,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 
 using namespace slydra::e2e;
 
@@ -39,6 +41,22 @@ int countOther(const QImage& shot, const QRect& area, const QColor& colour, QPoi
         }
     }
     return count;
+}
+
+// The one colour of a band `width` pixels wide, `from` pixels inside the edge of `cell`; nullopt
+// where the band has more than one.
+std::optional<QRgb> bandColour(const QImage& cell, int from, int width) {
+    const QRect outside = cell.rect().adjusted(from, from, -from, -from);
+    const QRect inside = outside.adjusted(width, width, -width, -width);
+    const QRgb first = cell.pixel(outside.topLeft());
+    for (int y = outside.top(); y <= outside.bottom(); ++y) {
+        for (int x = outside.left(); x <= outside.right(); ++x) {
+            if (!inside.contains(x, y) && cell.pixel(x, y) != first) {
+                return std::nullopt;
+            }
+        }
+    }
+    return first;
 }
 
 }  // namespace
@@ -154,6 +172,26 @@ private slots:
                     m_shot.copy(cellOnScreen(m_client.topLeft(), b / kSide, b % kSide));
                 QVERIFY2(meanDifference(cell, other) > 1.0,
                          qPrintable(QStringLiteral("cells %1 and %2 look the same").arg(a).arg(b)));
+            }
+        }
+    }
+
+    // The blank shows the picture's bottom-right piece like any tile; it is the one cell with a
+    // frame, three pixels of one colour just inside its edge, edged inside by one of another.
+    void onlyTheBlankIsFramed() {
+        const Tiles board = readBoard(m_shot, m_client.topLeft(), m_tiles);
+        const auto cell = [&](int a) {
+            return m_shot.copy(cellOnScreen(m_client.topLeft(), a / kSide, a % kSide));
+        };
+        const auto blank = std::find(board.begin(), board.end(), kBlank) - board.begin();
+        QVERIFY2(blank < kCells, qPrintable(describe(board)));
+        const auto frame = bandColour(cell(int(blank)), 0, 3);
+        const auto edge = bandColour(cell(int(blank)), 3, 1);
+        QVERIFY2(frame && edge && *frame != *edge, "the blank has no frame");
+        for (int a = 0; a < kCells; ++a) {
+            if (a != blank) {
+                QVERIFY2(bandColour(cell(a), 0, 3) != frame,
+                         qPrintable(QStringLiteral("cell %1 is framed too").arg(a)));
             }
         }
     }
