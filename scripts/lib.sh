@@ -27,12 +27,12 @@ SLYDRA_PACKAGING_PACKAGES=(
     dpkg-dev
 )
 
-# What the tests need besides: a real X server, a mouse driver, screenshots, a Wayland compositor,
-# benchmarks, the packaging checks (Debian's package checker, the hardening checker, manual
-# pages, REUSE's licence check) and a second compiler.
+# What the tests need besides: a real X server, a mouse driver, screenshots, an X11 window manager,
+# a Wayland compositor, benchmarks, the packaging checks (Debian's package checker, the hardening
+# checker, manual pages, REUSE's licence check) and a second compiler.
 SLYDRA_TEST_PACKAGES=(
     xvfb xauth xdotool x11-utils imagemagick qt6-svg-dev
-    weston qt6-wayland
+    openbox weston qt6-wayland
     libbenchmark-dev
     desktop-file-utils appstream dpkg-dev file binutils
     clang
