@@ -1,0 +1,43 @@
+# SPDX-FileCopyrightText: 2026 The Slydra developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
+# Fails when a test of the build in BUILD runs without a scratch home of its own, that is
+# without HOME and XDG_DATA_HOME under ROOT: such a test would read and write the real home of
+# whoever runs it, the player's picture library included. CTEST is the ctest to ask.
+execute_process(COMMAND ${CTEST} --show-only=json-v1 WORKING_DIRECTORY ${BUILD}
+                OUTPUT_VARIABLE listing RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "ctest could not list the tests")
+endif()
+string(JSON count LENGTH "${listing}" tests)
+math(EXPR last "${count} - 1")
+set(homeless "")
+set(checked 0)
+foreach(i RANGE ${last})
+    string(JSON name GET "${listing}" tests ${i} name)
+    if(name MATCHES "^test_homes\\.")
+        continue()
+    endif()
+    set(environment "")
+    string(JSON properties ERROR_VARIABLE no_properties GET "${listing}" tests ${i} properties)
+    if(NOT no_properties)
+        string(JSON property_count LENGTH "${properties}")
+        math(EXPR last_property "${property_count} - 1")
+        foreach(p RANGE ${last_property})
+            string(JSON property_name GET "${properties}" ${p} name)
+            if(property_name STREQUAL "ENVIRONMENT")
+                string(JSON environment GET "${properties}" ${p} value)
+            endif()
+        endforeach()
+    endif()
+    string(FIND "${environment}" "\"HOME=${ROOT}/" home)
+    string(FIND "${environment}" "\"XDG_DATA_HOME=${ROOT}/" data_home)
+    if(home EQUAL -1 OR data_home EQUAL -1)
+        list(APPEND homeless ${name})
+    endif()
+    math(EXPR checked "${checked} + 1")
+endforeach()
+if(homeless)
+    message(FATAL_ERROR "tests without a scratch home (give them slydra_test_home): ${homeless}")
+endif()
+message(STATUS "all ${checked} tests run in scratch homes")
