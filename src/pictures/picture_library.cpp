@@ -194,10 +194,6 @@ TileRead decodeGif(QByteArray data) {
             return failed(outOfMemory());
     }
 
-    static const bool gifSupported = QImageReader::supportedImageFormats().contains("gif");
-    if (!gifSupported) {
-        return failed(QStringLiteral("cannot be decoded: this installation has no GIF support"));
-    }
     // A second guard in case a frame expands beyond what its header said. Only ever tightened:
     // the limit is process-wide and another reader may have chosen a lower one.
     const int limit = QImageReader::allocationLimit();
@@ -213,6 +209,12 @@ TileRead decodeGif(QByteArray data) {
     QImage image;
     if (!reader.canRead() || !reader.read(&image) || image.isNull() ||
         reader.error() != QImageReader::UnknownError) {
+        // Told by the reader itself rather than by the list of all supported formats, which
+        // loads every picture plug-in installed: a few milliseconds of every start-up.
+        if (reader.error() == QImageReader::UnsupportedFormatError) {
+            return failed(
+                QStringLiteral("cannot be decoded: this installation has no GIF support"));
+        }
         // The decoder says no more than that it failed; whether it could not get the memory
         // for the picture is told by asking for that memory here.
         if (QImage(shape.screen, QImage::Format_ARGB32).isNull()) {
