@@ -473,7 +473,8 @@ QString PictureLibrary::shownName(const QString& name) {
             escape(QStringLiteral("\\n"));
         } else if (c == U'\t') {
             escape(QStringLiteral("\\t"));
-        } else if (QChar::isPrint(c) || c == U' ') {
+        } else if (QChar::isPrint(c) && QChar::category(c) != QChar::Separator_Line &&
+                   QChar::category(c) != QChar::Separator_Paragraph) {
             shown.append(c);
         } else {
             escape(QStringLiteral("\\u") +

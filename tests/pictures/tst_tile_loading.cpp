@@ -621,6 +621,9 @@ void TestTileLoading::failureMessageShowsAnyNameOnOneSaneLine_data() {
     QTest::newRow("tab and escape") << "a\tb\x1B.html"
                                     << "a\\tb\\u001B.html"
                                     << "a\\tb\\u001B_07.gif";
+    QTest::newRow("line and paragraph separators")
+        << QStringLiteral("a\u2028b\u2029c.html") << "a\\u2028b\\u2029c.html"
+        << "a\\u2028b\\u2029c_07.gif";
     QTest::newRow("non-ASCII stays")
         << QStringLiteral("vögel 🐦.html") << QStringLiteral("vögel 🐦.html")
         << QStringLiteral("vögel 🐦_07.gif");
