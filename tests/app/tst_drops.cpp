@@ -294,6 +294,20 @@ private slots:
                  (QStringList{"blue.html", "mine.html", "red.html"}));
     }
 
+    // A picture of one flat colour still becomes the game, and the box says it will be hard.
+    void aPictureOfAlikeTilesIsDealtWithAWarning() {
+        DropFixture f;
+        QImage flat(300, 300, QImage::Format_RGB32);
+        flat.fill(QColor(40, 90, 200));
+        const QString path = f.file(QStringLiteral("sky.png"));
+        QVERIFY(flat.save(path));
+        QVERIFY(f.drop({fileUrl(path)}));
+
+        f.verifyPlaying(QStringLiteral("sky"));
+        f.verifyOneWarning({path}, {"hard to read"});
+        QVERIFY(!f.platform.messages.front().prompt.contains("No picture set was made"));
+    }
+
     void anythingElseChangesNothing_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("reason");
