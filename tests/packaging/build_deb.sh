@@ -1,7 +1,7 @@
+#!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The Slydra developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-#!/usr/bin/env bash
 # Builds the Debian package as scripts/package does, from a build folder of its own, for the
 # package checks that follow:
 #   build_deb.sh SOURCE_DIR WORK_DIR

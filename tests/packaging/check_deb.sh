@@ -1,7 +1,7 @@
+#!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The Slydra developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-#!/usr/bin/env bash
 # Checks the Debian package that build_deb.sh made: its control fields, its contents and
 # documents, its programs (stripped, hardened), and that the game unpacked from it finds its
 # pictures and starts:
@@ -20,7 +20,15 @@ trap 'rm -rf "$scratch"' EXIT
 source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 deb=$(package_file "$work")
 
-field() { dpkg-deb -f "$deb" "$1"; }
+# The control fields are read from one copy of the control file: each `dpkg-deb -f` unpacks the
+# package's control archive again through child processes of its own.
+dpkg-deb -e "$deb" "$scratch/DEBIAN" || { echo "FAIL: cannot unpack the control file of $deb"; exit 1; }
+field() {
+    awk -v name="$1" '
+        tolower($0) ~ "^" tolower(name) ":" { sub(/^[^:]*:[ \t]*/, ""); print; inside = 1; next }
+        inside && /^[ \t]/ { print; next }
+        { inside = 0 }' "$scratch/DEBIAN/control"
+}
 [ "$(field Package)" = slydra ] || fail "package name is $(field Package)"
 [ "$(field Section)" = games ] || fail "section is $(field Section)"
 [ -n "$(field Maintainer)" ] || fail "no maintainer"
@@ -37,7 +45,7 @@ for plugin in qt6-wayland qt6-image-formats-plugins libqt6svg6; do
 done
 
 # The synopsis stands alone: no article first, and the long description does not repeat it.
-synopsis=$(field Description | head -n1)
+synopsis=$(field Description | sed -n 1p)
 [[ ! $synopsis =~ ^(A|An|The)[[:space:]] ]] || fail "the synopsis starts with an article"
 field Description | sed -n '2p' | grep -qF "$synopsis" && fail "the description repeats its synopsis"
 

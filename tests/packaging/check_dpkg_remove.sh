@@ -1,7 +1,7 @@
+#!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The Slydra developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-#!/usr/bin/env bash
 # Installs the package that build_deb.sh made with dpkg into a scratch root, then removes it,
 # and again with a purge: each time nothing of the package may remain, and a player's own
 # library in a home below the root is left exactly as it was. The machine's own dpkg database

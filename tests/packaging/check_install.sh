@@ -1,7 +1,7 @@
+#!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The Slydra developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-#!/usr/bin/env bash
 # Installs the build into a scratch folder and checks that the result is a working game:
 #   check_install.sh destdir|prefix SOURCE_DIR BUILD_DIR PROBE
 # destdir stages a system-wide install (/usr/local) below DESTDIR, as a package build does;

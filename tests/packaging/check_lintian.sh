@@ -1,7 +1,7 @@
+#!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The Slydra developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-#!/usr/bin/env bash
 # Debian's package checker on the package that build_deb.sh made, at every level it has: any
 # error, warning, info, pedantic or experimental tag fails, unless the package's overrides name
 # it with a reason (an override that no longer matches is itself an info tag). The overridden

@@ -1,7 +1,7 @@
+#!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The Slydra developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-#!/usr/bin/env bash
 # The desktop entry and the AppStream data must pass the validators that software centres and
 # distributions run on them. The screenshot URL is not fetched: tests have no network.
 #   check_metadata.sh SOURCE_DIR
