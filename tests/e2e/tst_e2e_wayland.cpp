@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Slydra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "play.h"
 #include "screen.h"
 #include "staging.h"
 #include "support/fixture_library.h"
@@ -23,8 +24,6 @@ constexpr QSize kScreen{1000, 740};
 const QString kSocket = QStringLiteral("slydra-e2e");
 constexpr int kBirdSet = 1;
 constexpr int kElephantSet = 2;
-constexpr int kClicksPerBatch = 30;
-const QString kClickDelayMs = QStringLiteral("10");
 
 // Qt's own title bar on Wayland: 30 pixels high over the client area, 3 pixels of frame at the
 // sides, and the maximise button's middle 40 pixels left of the frame's right edge.
@@ -319,30 +318,11 @@ private slots:
         const auto clicks = solve(m_dealt);
         QVERIFY2(clicks,
                  qPrintable(QStringLiteral("the deal cannot be solved: ") + describe(m_dealt)));
-        Tiles expected = m_dealt;
         QImage last;
-        for (std::size_t from = 0; from < clicks->size(); from += kClicksPerBatch) {
-            const std::size_t to = std::min(clicks->size(), from + kClicksPerBatch);
-            QStringList words;
-            for (std::size_t i = from; i < to; ++i) {
-                const CellPos cell = (*clicks)[i];
-                const QPoint at = cellCentre(m_client.topLeft(), cell.row, cell.col);
-                words << QStringLiteral("mousemove") << number(at.x()) << number(at.y())
-                      << QStringLiteral("click") << QStringLiteral("--delay") << kClickDelayMs
-                      << QStringLiteral("1");
-                QVERIFY(slide(expected, cell));
-            }
-            QVERIFY2(m_x.xdotool(words), qPrintable(m_x.error()));
-            if (to == clicks->size()) {
-                break;
-            }
-            QVERIFY2(m_x.pollScreenshot(
-                         [&](const QImage& s) { return board(s, m_elephant) == expected; }, 10000,
-                         &last),
-                     qPrintable(QStringLiteral("after %1 clicks the board reads %2, expected %3")
-                                    .arg(to)
-                                    .arg(describe(board(last, m_elephant)), describe(expected))));
-        }
+        const auto wrong = playClicks(
+            m_x, m_client.topLeft(), m_dealt, *clicks,
+            [this](const QImage& s) { return board(s, m_elephant); }, &last);
+        QVERIFY2(!wrong, qPrintable(wrong.value_or(QString())));
 
         QRect box;
         const auto shown = m_x.pollScreenshot(

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Slydra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "play.h"
 #include "screen.h"
 #include "staging.h"
 #include "support/fixture_library.h"
@@ -15,17 +16,7 @@ using namespace slydra::e2e;
 
 namespace {
 
-// Clicks sent in one xdotool run; the board is checked against the expected one after each
-// batch, so a slide the game got wrong is caught near where it happened.
-constexpr int kClicksPerBatch = 30;
 constexpr int kFixtureSet = 1;
-// xdotool waits 100 ms after every click unless told otherwise, which would make a game of a
-// few hundred slides take most of a minute; the game copes with clicks as fast as this.
-const QString kClickDelayMs = QStringLiteral("10");
-
-QString number(int value) {
-    return QString::number(value);
-}
 
 }  // namespace
 
@@ -67,37 +58,19 @@ private slots:
             [&](const QImage& s) { return isArrangement(board(s)); }, 10000, &last);
         saveShot((dealt ? *dealt : last).copy(m_client), QStringLiteral("game_1_dealt"));
         QVERIFY2(dealt, qPrintable(QStringLiteral("dealt board reads ") + describe(board(last))));
-        Tiles expected = board(*dealt);
+        const Tiles expected = board(*dealt);
         QVERIFY2(expected != solvedTiles(), "the board was dealt solved");
         const auto clicks = solve(expected);
         QVERIFY2(clicks,
                  qPrintable(QStringLiteral("the deal cannot be solved: ") + describe(expected)));
 
-        for (std::size_t from = 0; from < clicks->size(); from += kClicksPerBatch) {
-            const std::size_t to = std::min(clicks->size(), from + kClicksPerBatch);
-            QStringList words;
-            for (std::size_t i = from; i < to; ++i) {
-                const CellPos cell = (*clicks)[i];
-                const QPoint at = cellCentre(m_client.topLeft(), cell.row, cell.col);
-                words << QStringLiteral("mousemove") << number(at.x()) << number(at.y())
-                      << QStringLiteral("click") << QStringLiteral("--delay") << kClickDelayMs
-                      << QStringLiteral("1");
-                QVERIFY(slide(expected, cell));
-            }
-            QVERIFY2(m_x.xdotool(words), qPrintable(m_x.error()));
-            if (to == clicks->size()) {
-                break;  // the last slide brings up the message, which covers the board
-            }
-            const auto shot = m_x.pollScreenshot(
-                [&](const QImage& s) { return board(s) == expected; }, 10000, &last);
-            if (!shot) {
-                saveShot(last.copy(m_client), QStringLiteral("game_2_wrong_slide"));
-            }
-            QVERIFY2(shot, qPrintable(QStringLiteral("after %1 clicks the board reads %2, "
-                                                     "expected %3")
-                                          .arg(to)
-                                          .arg(describe(board(last)), describe(expected))));
+        const auto wrong = playClicks(
+            m_x, m_client.topLeft(), expected, *clicks,
+            [this](const QImage& s) { return board(s); }, &last);
+        if (wrong) {
+            saveShot(last.copy(m_client), QStringLiteral("game_2_wrong_slide"));
         }
+        QVERIFY2(!wrong, qPrintable(*wrong));
 
         const auto box = m_x.waitForWindow(QStringLiteral("Slydra"), 10000);
         QVERIFY2(box, qPrintable(m_x.error()));
