@@ -294,6 +294,12 @@ PictureRead readPicture(const QString& path) {
     if (!info.isFile()) {
         return {{}, cannot.arg(path, QStringLiteral("it is not a regular file"))};
     }
+    // A file the player may not read would otherwise pass for a picture of no known format.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {{}, cannot.arg(path, file.errorString().toLower())};
+    }
+    file.close();
     QImageReader::setAllocationLimit(kAllocationLimitMiB);
     QImageReader reader(path);
     reader.setAutoTransform(true);

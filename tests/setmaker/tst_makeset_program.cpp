@@ -21,6 +21,8 @@
 
 #include <memory>
 
+#include <unistd.h>
+
 using slydra::pictures::PictureLibrary;
 
 namespace {
@@ -105,6 +107,7 @@ private slots:
     void crops_data();
     void crops();
     void tilesAlikeAreWarnedOf();
+    void aPictureThePlayerMayNotReadSaysSo();
 
 private:
     QString home() const { return m_home->path(); }
@@ -399,6 +402,36 @@ void TestMakeSetProgram::tilesAlikeAreWarnedOf() {
              qPrintable(run.err));
     QVERIFY2(run.err.contains("hard to read"), qPrintable(run.err));
     QCOMPARE(run.out.count('\n'), 1);
+}
+
+// Root reads any file, so there the tool runs as nobody; the picture's folder lets anyone in,
+// the picture itself lets no one read it.
+void TestMakeSetProgram::aPictureThePlayerMayNotReadSaysSo() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QFileDevice::Permissions open = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                          QFileDevice::ExeOther;
+    QVERIFY(QFile::setPermissions(folder.path(), open));
+    QVERIFY(QFile::setPermissions(home(), open | QFileDevice::WriteOther));
+    const QString picture = folder.filePath("locked.png");
+    QVERIFY(gradientPicture(200, 200).save(picture));
+    QVERIFY(QFile::setPermissions(picture, QFileDevice::WriteOwner));
+
+    QString program = QStringLiteral(SLYDRA_MAKESET);
+    QStringList args{picture, "cat"};
+    if (::geteuid() == 0) {
+        const QString setpriv = QStandardPaths::findExecutable("setpriv");
+        if (setpriv.isEmpty()) {
+            QSKIP("running as root, and setpriv is missing to run the tool as another user");
+        }
+        args = QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", program} + args;
+        program = setpriv;
+    }
+    const Run run = runTool(program, args, home());
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains("permission denied"), qPrintable(run.err));
+    QVERIFY(!QFileInfo::exists(playerLibrary()));
 }
 
 QTEST_GUILESS_MAIN(TestMakeSetProgram)
