@@ -66,32 +66,9 @@ QString describe(QChar c) {
     return QStringLiteral("U+") + QString::number(c.unicode(), 16).rightJustified(4, '0').toUpper();
 }
 
-// Names longer than this are shortened in messages, keeping both ends, so that a message stays
-// one readable line.
-constexpr qsizetype kShownNameLength = 40;
-
-// The name as it can be shown on one line: a line break, a tab or another control character
-// in it is written as its escape, so the message stays one line and shows what was typed, and
-// a long name keeps its start and its end.
+// The name as it can be shown on one line of a message: the game's own rule.
 QString printable(const QString& name) {
-    QString shown;
-    for (const QChar c : name) {
-        if (c == QLatin1Char('\n')) {
-            shown += QStringLiteral("\\n");
-        } else if (c == QLatin1Char('\t')) {
-            shown += QStringLiteral("\\t");
-        } else if (c.isPrint()) {
-            shown += c;
-        } else {
-            shown += QStringLiteral("\\u") +
-                     QString::number(c.unicode(), 16).rightJustified(4, '0').toUpper();
-        }
-    }
-    if (shown.size() > kShownNameLength) {
-        const qsizetype tail = kShownNameLength / 4;
-        shown = shown.left(kShownNameLength - tail - 1) + QChar(0x2026) + shown.right(tail);
-    }
-    return shown;
+    return pictures::PictureLibrary::shownName(name);
 }
 
 // lstat(), so a dangling symlink counts as present: it occupies the name all the same.
