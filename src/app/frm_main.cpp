@@ -142,8 +142,11 @@ Frm_Main::Frm_Main(Platform& platform, const QString& programFolder, const QStri
     m_startupScaled.clear();
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        // Centred, but never above or left of the screen: a window taller than the screen (ours
+        // at twice the density on a screen 768 pixels high) would lose its top to it.
         const QRect area = screen->availableGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
+        const QPoint centred = area.center() - QPoint(width() / 2, height() / 2);
+        move(std::max(centred.x(), area.left()), std::max(centred.y(), area.top()));
     }
     Grid1View->setFocus();
     Timer1->start();

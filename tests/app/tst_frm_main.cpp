@@ -576,6 +576,22 @@ private slots:
 
     // Runs at the ratio of the screen the suite was started on: ctest runs it once more at
     // twice the density.
+    // Centred where the window fits on the screen; where it does not (the offscreen screen of
+    // 800 x 600 pixels at twice the density is 400 x 300), it starts at the screen's top left,
+    // so that its top is never out of reach.
+    void windowOpensOnTheScreen() {
+        QTemporaryDir dir;
+        Window w(dir.path());
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        const QPoint centred = area.center() - QPoint(w->width() / 2, w->height() / 2);
+        QCOMPARE(w->pos().x(), std::max(centred.x(), area.left()));
+        QCOMPARE(w->pos().y(), std::max(centred.y(), area.top()));
+        QVERIFY(w->pos().y() >= area.top());
+        if (w->height() <= area.height()) {
+            QCOMPARE(w->pos(), centred);
+        }
+    }
+
     void picturesFollowTheScreensDensity() {
         const bool sharp = qApp->devicePixelRatio() > 1.0;
         QTemporaryDir dir;
