@@ -5,15 +5,9 @@
 
 #include "setmaker/make_set.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QMimeData>
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <optional>
 
 namespace slydra::app {
 
@@ -28,15 +22,6 @@ QString sentence(QString line) {
         line += QLatin1Char('.');
     }
     return line;
-}
-
-// Qt's reader tells a file it may not open from one that holds no picture only by its error
-// text, which speaks of an unknown format; the player has to hear that the file is locked.
-std::optional<QString> unreadable(const QString& path) {
-    if (QFileInfo(path).isFile() && ::access(QFile::encodeName(path).constData(), R_OK) != 0) {
-        return qt_error_string(errno).toLower();
-    }
-    return std::nullopt;
 }
 
 }  // namespace
@@ -65,11 +50,6 @@ DroppedPictures makeSetsFrom(const QList<QUrl>& urls, const QString& playerFolde
                 QStringLiteral("cannot make a picture set from %1: there is no folder for your "
                                "own picture sets")
                     .arg(path));
-            continue;
-        }
-        if (const auto reason = unreadable(path)) {
-            dropped.refusals.append(
-                QStringLiteral("cannot read the picture %1: %2").arg(path, *reason));
             continue;
         }
         const makeset::MadeFromPicture made =
