@@ -221,14 +221,7 @@ private slots:
         QTest::newRow("player's bird, no library bird")
             << QStringList{"elephant"} << PlayerLibrary::Usable << QStringList{"bird"}
             << QStringList{"bird.html 2", "elephant.html 1"} << 2;
-        const std::pair<const char*, PlayerLibrary> broken[] = {
-            {"missing", PlayerLibrary::Missing},
-            {"an empty folder", PlayerLibrary::EmptyFolder},
-            {"a file", PlayerLibrary::File},
-            {"unreadable", PlayerLibrary::Unreadable},
-            {"a dangling link", PlayerLibrary::DanglingLink},
-        };
-        for (const auto& [name, kind] : broken) {
+        for (const auto& [name, kind] : pictures::test::kBrokenPlayerLibraries) {
             QTest::addRow("player's library %s", name)
                 << birdAndElephant << kind << QStringList{"bird", "cat"}
                 << QStringList{"bird.html 1", "elephant.html 1"} << 1;

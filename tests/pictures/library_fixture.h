@@ -11,6 +11,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <utility>
+
 namespace slydra::pictures::test {
 
 // A program folder in a temporary directory, with the images/ and images/images/ folders of a
@@ -48,6 +50,16 @@ enum class PlayerLibrary {
     File,          // a file where the folder should be
     Unreadable,    // a library's folder that its owner may not read
     DanglingLink,  // a link to nothing
+};
+
+// Every kind of player's library that the game must pass over as if there were none, each with
+// the words a test row names it by.
+inline constexpr std::pair<const char*, PlayerLibrary> kBrokenPlayerLibraries[] = {
+    {"missing", PlayerLibrary::Missing},
+    {"an empty folder", PlayerLibrary::EmptyFolder},
+    {"a file", PlayerLibrary::File},
+    {"unreadable", PlayerLibrary::Unreadable},
+    {"a dangling link", PlayerLibrary::DanglingLink},
 };
 
 // Makes `path` the given kind of player's library. Usable and Unreadable take the folder as the

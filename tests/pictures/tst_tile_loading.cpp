@@ -370,14 +370,7 @@ void TestTileLoading::setsComeFromBothLibraries_data() {
         << QStringList{"bird.html a"};
     QTest::newRow("player's tiles without a page")
         << QStringList{"bird.html"} << PlayerLibrary::Usable << none << QStringList{"bird.html a"};
-    const std::pair<const char*, PlayerLibrary> broken[] = {
-        {"missing", PlayerLibrary::Missing},
-        {"an empty folder", PlayerLibrary::EmptyFolder},
-        {"a file", PlayerLibrary::File},
-        {"unreadable", PlayerLibrary::Unreadable},
-        {"a dangling link", PlayerLibrary::DanglingLink},
-    };
-    for (const auto& [name, kind] : broken) {
+    for (const auto& [name, kind] : kBrokenPlayerLibraries) {
         QTest::addRow("player's library %s", name)
             << birdAndElephant << kind << QStringList{"bird.html", "cat.html"}
             << QStringList{"bird.html a", "elephant.html a"};
