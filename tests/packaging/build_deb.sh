@@ -13,12 +13,8 @@ source_dir=$1 work=$2
 # No package left from an earlier run: the checks then skip instead of checking an old one.
 rm -rf "$work/out"
 mkdir -p "$work"
-for tool in cpack dpkg-buildflags dpkg-deb dpkg-shlibdeps; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "$tool is not installed"
-        exit 77
-    fi
-done
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
+require_tools cpack dpkg-buildflags dpkg-deb dpkg-shlibdeps
 source "$source_dir/scripts/lib.sh"
 
 # Two jobs: ctest runs other tests beside this one, and CI machines may have only two cores.

@@ -9,15 +9,10 @@
 set -euo pipefail
 
 work=$1 probe=$2
-for tool in dpkg-deb dpkg-buildflags dpkg-parsechangelog readelf hardening-check man ninja; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "$tool is not installed"
-        exit 77
-    fi
-done
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
+require_tools dpkg-deb dpkg-buildflags dpkg-parsechangelog readelf hardening-check man ninja
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 deb=$(package_file "$work")
 
 # The control fields are read from one copy of the control file: each `dpkg-deb -f` unpacks the

@@ -10,13 +10,10 @@
 set -euo pipefail
 
 work=$1
-if ! command -v dpkg >/dev/null; then
-    echo "dpkg is not installed"
-    exit 77
-fi
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
+require_tools dpkg
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 deb=$(package_file "$work")
 
 # The scratch root has no other package, so the dependencies cannot be met there; not being

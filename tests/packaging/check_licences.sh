@@ -6,8 +6,6 @@
 # and every licence named has its text in LICENSES/:
 #   check_licences.sh SOURCE_DIR
 set -euo pipefail
-if ! command -v reuse >/dev/null; then
-    echo "reuse is not installed"
-    exit 77
-fi
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
+require_tools reuse
 reuse --root "$1" lint

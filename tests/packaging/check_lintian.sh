@@ -10,13 +10,10 @@
 set -euo pipefail
 
 work=$1
-if ! command -v lintian >/dev/null; then
-    echo "lintian is not installed"
-    exit 77
-fi
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
+require_tools lintian
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 deb=$(package_file "$work")
 # Judged on the tags it prints rather than on its exit status, which counts the overridden
 # tags too once they are shown. It warns on stderr about running as root, which CI does.

@@ -7,12 +7,8 @@
 #   check_metadata.sh SOURCE_DIR
 set -euo pipefail
 data=$1/data
-for tool in desktop-file-validate appstreamcli; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "$tool is not installed"
-        exit 77
-    fi
-done
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
+require_tools desktop-file-validate appstreamcli
 desktop-file-validate "$data/slydra.desktop"
 appstreamcli validate --no-net "$data/io.github.slydra.Slydra.metainfo.xml"
 # The file the metainfo's caption describes is shipped with the sources.

@@ -1,10 +1,21 @@
 # SPDX-FileCopyrightText: 2026 The Slydra developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-# Shared by the packaging checks, which source it after setting $scratch. Every check runs to
-# the end and counts its failures, so one run tells everything that is wrong.
+# Shared by the packaging checks; the functions that write files want $scratch set first. Every
+# check runs to the end and counts its failures, so one run tells everything that is wrong.
 
 failures=0
+
+# require_tools TOOL...: the check is skipped, not failed, where one of them is not installed.
+require_tools() {
+    local tool
+    for tool in "$@"; do
+        if ! command -v "$tool" >/dev/null; then
+            echo "$tool is not installed"
+            exit 77
+        fi
+    done
+}
 fail() {
     echo "FAIL: $*"
     failures=$((failures + 1))
