@@ -1,0 +1,191 @@
+// SPDX-FileCopyrightText: 2026 The Slydra developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "setmaker/make_set.h"
+#include "setmaker/set_files.h"
+
+#include "pictures/picture_library.h"
+
+#include <QFile>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+
+namespace slydra::makeset {
+
+namespace {
+
+using pictures::PictureLibrary;
+
+bool allowedInName(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') ||
+           u == u'-' || u == u'_';
+}
+
+// A character as the user can recognise it in a one-line message, even when it is a control
+// character or a space that would vanish in the output.
+QString describe(QChar c) {
+    if (c == QLatin1Char(' ')) {
+        return QStringLiteral("a space");
+    }
+    if (c == QLatin1Char('\n')) {
+        return QStringLiteral("a line break");
+    }
+    if (c == QLatin1Char('\t')) {
+        return QStringLiteral("a tab");
+    }
+    if (c.isPrint() && !c.isSpace()) {
+        return QStringLiteral("'%1'").arg(c);
+    }
+    return QStringLiteral("U+") + QString::number(c.unicode(), 16).rightJustified(4, '0').toUpper();
+}
+
+}  // namespace
+
+// The name as it can be shown on one line of a message: the game's own rule.
+QString printable(const QString& name) {
+    return pictures::PictureLibrary::shownName(name);
+}
+
+// lstat(), so a dangling symlink counts as present: it occupies the name all the same.
+std::optional<mode_t> entryMode(const QString& path) {
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0) {
+        return std::nullopt;
+    }
+    return info.st_mode;
+}
+
+bool present(const QString& path) {
+    return entryMode(path).has_value();
+}
+
+// The tiles of one set, the 70-pixel ones and those for screens of twice the density.
+QStringList tileFiles(const QString& name) {
+    QStringList files;
+    for (int k = 1; k <= kTileCount; ++k) {
+        files.append(tileFileName(name, k));
+        files.append(tileFileName2x(name, k));
+    }
+    return files;
+}
+
+// All files of one set, page first.
+QStringList setFiles(const QString& name) {
+    return QStringList{pageFileName(name)} + tileFiles(name);
+}
+
+QString validNameFrom(const QString& baseName) {
+    QString name;
+    // By code point, so a character outside the BMP becomes one '-', not two.
+    for (const char32_t c : baseName.toUcs4()) {
+        const bool allowed = c < 0x80 && allowedInName(QChar(char16_t(c)));
+        name += allowed ? QChar(char16_t(c)) : QLatin1Char('-');
+        if (name.size() == kMaxNameLength) {
+            break;
+        }
+    }
+    return name.isEmpty() ? QStringLiteral("picture") : name;
+}
+
+QString freeSetName(const QString& name, const QStringList& libraryDirs) {
+    auto taken = [&](const QString& candidate) {
+        const QString prefix = candidate + QLatin1Char('_');
+        for (const QString& dir : libraryDirs) {
+            const PictureLibrary library(dir);
+            const QStringList pages = library.ListPictureSets();
+            if (std::any_of(pages.begin(), pages.end(), [&](const QString& page) {
+                    return PictureLibrary::prefixFor(page) == prefix;
+                })) {
+                return true;
+            }
+            for (const QString& file : setFiles(candidate)) {
+                const QString folder = file.endsWith(QStringLiteral(".html"))
+                                           ? library.pagesFolder()
+                                           : library.tilesFolder();
+                if (entryMode(folder + file)) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    if (!taken(name)) {
+        return name;
+    }
+    for (int n = 2;; ++n) {
+        const QString suffix = QStringLiteral("-%1").arg(n);
+        const QString candidate = name.left(kMaxNameLength - suffix.size()) + suffix;
+        if (!taken(candidate)) {
+            return candidate;
+        }
+    }
+}
+
+std::optional<QString> validateName(const QString& name) {
+    if (name.isEmpty()) {
+        return QStringLiteral("the name of the picture set is empty");
+    }
+    if (name.size() > kMaxNameLength) {
+        // One arg() for all, so a "%1" in the name stays as it was typed.
+        return QStringLiteral("the name \"%1\" is %2 characters long, more than the %3 allowed")
+            .arg(printable(name), QString::number(name.size()), QString::number(kMaxNameLength));
+    }
+    const auto bad = std::find_if_not(name.begin(), name.end(), allowedInName);
+    if (bad != name.end()) {
+        return QStringLiteral(
+                   "the name \"%1\" contains %2; only the letters A-Z and a-z, the digits 0-9, "
+                   "'-' and '_' are allowed")
+            .arg(printable(name), describe(*bad));
+    }
+    return std::nullopt;
+}
+
+QString pageFileName(const QString& name) {
+    return name + QStringLiteral(".html");
+}
+
+QString tileFileName(const QString& name, int k) {
+    return name + QStringLiteral("_%1.gif").arg(k, 2, 10, QLatin1Char('0'));
+}
+
+QString tileFileName2x(const QString& name, int k) {
+    return name + QStringLiteral("_%1@2x.gif").arg(k, 2, 10, QLatin1Char('0'));
+}
+
+QByteArray pageHtml(const QString& name) {
+    // validateName keeps the name to characters that need no escaping in HTML or in a URL.
+    QString html = QStringLiteral(
+                       "<!DOCTYPE html>\n"
+                       "<html lang=\"en\">\n"
+                       "<head>\n"
+                       "<meta charset=\"utf-8\">\n"
+                       "<title>%1</title>\n"
+                       "<style>\n"
+                       "table { border-collapse: collapse; border-spacing: 0; }\n"
+                       "td { padding: 0; }\n"
+                       "img { display: block; }\n"
+                       "</style>\n"
+                       "</head>\n"
+                       "<body>\n"
+                       "<table>\n")
+                       .arg(name);
+    for (int row = 0; row < kTilesPerSide; ++row) {
+        html += QStringLiteral("<tr>");
+        for (int col = 0; col < kTilesPerSide; ++col) {
+            const int k = row * kTilesPerSide + col + 1;
+            html += QStringLiteral(
+                        "<td><img src=\"images/%1\" srcset=\"images/%2 2x\" "
+                        "width=\"%3\" height=\"%3\" alt=\"%4 %5\"></td>")
+                        .arg(tileFileName(name, k), tileFileName2x(name, k),
+                             QString::number(kTileSide), name, QString::number(k));
+        }
+        html += QStringLiteral("</tr>\n");
+    }
+    html += QStringLiteral("</table>\n</body>\n</html>\n");
+    return html.toUtf8();
+}
+
+}  // namespace slydra::makeset
