@@ -5,6 +5,7 @@
 
 #include "pictures/gif_pixels.h"
 #include "pictures/gif_shape.h"
+#include "platform/user_folders.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -12,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QStandardPaths>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -292,8 +292,8 @@ QString PictureLibrary::programFolder() {
 }
 
 QString PictureLibrary::playerFolder() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-           QStringLiteral("/slydra");
+    const QString dataHome = userDataHome();
+    return dataHome.isEmpty() ? QString() : dataHome + QStringLiteral("/slydra");
 }
 
 QString PictureLibrary::pagesFolder() const {

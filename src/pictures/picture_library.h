@@ -58,7 +58,7 @@ public:
     // a link still finds the pictures beside the real file. Needs a QCoreApplication.
     static QString programFolder();
     // The player's own library, $XDG_DATA_HOME/slydra (by default ~/.local/share/slydra), laid
-    // out like the program's. It may not exist.
+    // out like the program's. It may not exist; it is empty when the player has no home.
     static QString playerFolder();
 
     // The program's library; pagesFolder() and tilesFolder() are its folders.

@@ -60,6 +60,8 @@ private slots:
     void tileFileNameHasTwoDigits();
     void tileNumberOutsideSetIsRefused_data();
     void tileNumberOutsideSetIsRefused();
+    void playerFolderIsInTheDataHome_data();
+    void playerFolderIsInTheDataHome();
 };
 
 void TestPictureSets::listsOnlyPageFiles_data() {
@@ -212,6 +214,30 @@ void TestPictureSets::tileNumberOutsideSetIsRefused() {
     QFETCH(int, k);
     const PictureLibrary library(QStringLiteral("/opt/slydra"));
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, library.tileFileName(QStringLiteral("bird_"), k));
+}
+
+void TestPictureSets::playerFolderIsInTheDataHome_data() {
+    QTest::addColumn<QByteArray>("dataHome");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("absolute") << QByteArray("/scratch/data") << "/scratch/data/slydra";
+    // The game started from another folder would never see sets made relative to this one.
+    QTest::newRow("relative counts as unset")
+        << QByteArray("rel/data") << "/scratch/home/.local/share/slydra";
+    QTest::newRow("empty counts as unset") << QByteArray() << "/scratch/home/.local/share/slydra";
+}
+
+void TestPictureSets::playerFolderIsInTheDataHome() {
+    QFETCH(QByteArray, dataHome);
+    QFETCH(QString, expected);
+    const QByteArray home = qgetenv("HOME");
+    const QByteArray data = qgetenv("XDG_DATA_HOME");
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", home);
+        qputenv("XDG_DATA_HOME", data);
+    });
+    qputenv("HOME", "/scratch/home");
+    qputenv("XDG_DATA_HOME", dataHome);
+    QCOMPARE(PictureLibrary::playerFolder(), expected);
 }
 
 QTEST_GUILESS_MAIN(TestPictureSets)

@@ -260,15 +260,26 @@ void TestMakeSetProgram::commandLine() {
 }
 
 void TestMakeSetProgram::defaultLibraryIsThePlayers_data() {
-    QTest::addColumn<bool>("dataHomeSet");
-    QTest::newRow("XDG_DATA_HOME set") << true;
-    QTest::newRow("only HOME, so ~/.local/share") << false;
+    // XDG_DATA_HOME as given to the tool, "-" for unset; "home/..." stands for the scratch home.
+    QTest::addColumn<QString>("dataHome");
+    QTest::addColumn<QString>("expectedLibrary");
+    QTest::newRow("XDG_DATA_HOME set") << "home/data"
+                                       << "home/data/slydra";
+    QTest::newRow("only HOME, so ~/.local/share") << "-"
+                                                  << "home/.local/share/slydra";
+    QTest::newRow("XDG_DATA_HOME empty") << ""
+                                         << "home/.local/share/slydra";
+    // Relative to wherever the tool was started, the game would never find the set.
+    QTest::newRow("XDG_DATA_HOME relative") << "rel/data"
+                                            << "home/.local/share/slydra";
 }
 
 void TestMakeSetProgram::defaultLibraryIsThePlayers() {
     // Installed, the tool sits in the game's program folder beside the game's own library,
     // which only root may change; the player's sets go to their own library, made on first use.
-    QFETCH(bool, dataHomeSet);
+    QFETCH(QString, dataHome);
+    QFETCH(QString, expectedLibrary);
+    const auto inHome = [&](QString path) { return path.replace("home/", home() + "/"); };
     QTemporaryDir root;
     QVERIFY(root.isValid());
     QVERIFY(QDir(root.path()).mkpath("bin"));
@@ -283,16 +294,19 @@ void TestMakeSetProgram::defaultLibraryIsThePlayers() {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", home());
     env.remove("XDG_DATA_HOME");
-    if (dataHomeSet) {
-        env.insert("XDG_DATA_HOME", home() + "/data");
+    if (dataHome != "-") {
+        env.insert("XDG_DATA_HOME", inHome(dataHome));
     }
     process.setProcessEnvironment(env);
+    QVERIFY(QDir(root.path()).mkpath("work"));
+    process.setWorkingDirectory(root.filePath("work"));
     process.start(root.filePath("bin/slydra-makeset"), {m_pictures.filePath("photo.png"), "bird"});
     QVERIFY(process.waitForFinished(60000));
     const QString out = QString::fromUtf8(process.readAllStandardOutput());
     QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
 
-    const QString player = dataHomeSet ? playerLibrary() : home() + "/.local/share/slydra";
+    const QString player = inHome(expectedLibrary);
+    QVERIFY(QDir(root.filePath("work")).isEmpty());
     QCOMPARE(PictureLibrary(player).ListPictureSets(), QStringList{"bird.html"});
     QCOMPARE(tileColour(player, "bird", 1) == 0, false);
     QCOMPARE(slydra::test::folderState(programFolder), programLibrary);
