@@ -76,7 +76,7 @@ install(FILES ${CMAKE_BINARY_DIR}/doc/changelog.gz ${PROJECT_SOURCE_DIR}/data/co
 
 install(FILES ${PROJECT_SOURCE_DIR}/data/slydra.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${PROJECT_SOURCE_DIR}/data/io.github.slydra.Slydra.metainfo.xml
+install(FILES ${PROJECT_SOURCE_DIR}/data/io.github.slydra.slydra.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 # Whichever icon sizes have been drawn, and the scalable icon.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/icons/hicolor/

@@ -48,7 +48,7 @@ dpkg-deb -c "$deb" >"$scratch/contents"
 for entry in ./usr/lib/slydra/slydra ./usr/lib/slydra/slydra-makeset \
     ./usr/share/slydra/images/bird.html ./usr/share/slydra/images/images/bird_01.gif \
     ./usr/share/applications/slydra.desktop \
-    ./usr/share/metainfo/io.github.slydra.Slydra.metainfo.xml \
+    ./usr/share/metainfo/io.github.slydra.slydra.metainfo.xml \
     ./usr/share/icons/hicolor/48x48/apps/slydra.png ./usr/share/icons/hicolor/scalable/apps/slydra.svg \
     ./usr/share/doc/slydra/copyright ./usr/share/doc/slydra/changelog.gz \
     ./usr/share/man/man6/slydra.6.gz ./usr/share/man/man6/slydra-makeset.6.gz; do
@@ -87,7 +87,7 @@ changelog_version=$(dpkg-parsechangelog -l "$scratch/changelog" -S Version) ||
     fail "the changelog does not parse"
 [ "$changelog_version" = "$version" ] ||
     fail "the changelog's latest entry is $changelog_version, the package is $version"
-release=$(grep -o '<release version="[^"]*"' "$root/usr/share/metainfo/io.github.slydra.Slydra.metainfo.xml" |
+release=$(grep -o '<release version="[^"]*"' "$root/usr/share/metainfo/io.github.slydra.slydra.metainfo.xml" |
     head -n1 | cut -d'"' -f2)
 [ "$release" = "$version" ] || fail "the AppStream data's latest release is $release, the package is $version"
 

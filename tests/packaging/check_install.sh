@@ -31,7 +31,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 while IFS= read -r path; do
     case ${path#"$root"/} in
         lib/slydra/* | bin/slydra | bin/slydra-makeset) ;;
-        share/applications/slydra.desktop | share/metainfo/io.github.slydra.Slydra.metainfo.xml) ;;
+        share/applications/slydra.desktop | share/metainfo/io.github.slydra.slydra.metainfo.xml) ;;
         share/icons/hicolor/*/apps/slydra.png | share/icons/hicolor/scalable/apps/slydra.svg) ;;
         share/man/man6/slydra.6.gz | share/man/man6/slydra-makeset.6.gz) ;;
         share/doc/slydra/copyright | share/doc/slydra/changelog.gz) ;;
@@ -64,7 +64,7 @@ while IFS= read -r icon; do
     [ -f "$root/share/icons/hicolor/$icon" ] || fail "icon $icon not installed"
 done < <(cd "$source_dir/data/icons/hicolor" && find . -name 'slydra.*' -printf '%P\n')
 [ -f "$root/share/applications/slydra.desktop" ] || fail "desktop file not installed"
-[ -f "$root/share/metainfo/io.github.slydra.Slydra.metainfo.xml" ] || fail "metainfo not installed"
+[ -f "$root/share/metainfo/io.github.slydra.slydra.metainfo.xml" ] || fail "metainfo not installed"
 # man finds the pages below the prefix, as it does for ~/.local and /usr/local.
 for program in "${programs[@]}"; do
     MANPATH=$root/share/man man -w 6 "$program" >/dev/null 2>&1 ||
