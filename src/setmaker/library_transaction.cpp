@@ -77,19 +77,19 @@ LibraryLock::~LibraryLock() {
     }
 }
 
-Work workNamed(const PictureLibrary& library, const QString& name) {
+WorkFolders workNamed(const PictureLibrary& library, const QString& name) {
     return {library.pagesFolder() + name + QLatin1Char('/'),
             library.tilesFolder() + name + QLatin1Char('/')};
 }
 
-std::optional<Work> createWork(const PictureLibrary& library, QString* error) {
+std::optional<WorkFolders> createWork(const PictureLibrary& library, QString* error) {
     QByteArray pattern = QFile::encodeName(library.pagesFolder() + kWorkPrefix + "XXXXXX");
     if (!::mkdtemp(pattern.data())) {
         *error = QStringLiteral("cannot write to the picture library %1: %2")
                      .arg(library.pagesFolder(), qt_error_string(errno));
         return std::nullopt;
     }
-    const Work work = workNamed(library, QFileInfo(QFile::decodeName(pattern)).fileName());
+    const WorkFolders work = workNamed(library, QFileInfo(QFile::decodeName(pattern)).fileName());
     if (::mkdir(QFile::encodeName(work.tiles).constData(), 0700) != 0) {
         *error = QStringLiteral("cannot write to the tiles folder %1: %2")
                      .arg(library.tilesFolder(), qt_error_string(errno));
@@ -101,73 +101,112 @@ std::optional<Work> createWork(const PictureLibrary& library, QString* error) {
 
 // Removes a finished or abandoned run's work, the tiles half first: the pages half is what
 // tells an interrupted run's state, so it goes last.
-bool removeWork(const Work& work) {
+bool removeWork(const WorkFolders& work) {
     bool removed = !present(work.tiles) || QDir(work.tiles).removeRecursively();
     removed = (!present(work.pages) || QDir(work.pages).removeRecursively()) && removed;
     return removed;
 }
 
-// Brings one run's work to an end that the library can be left in: a set made or removed
-// whole, or the library as it was before the run. Safe to repeat after an interruption at any
-// point, including its own.
-std::optional<QString> settle(const PictureLibrary& library, const Work& work,
-                              const FileOps::Move& move) {
-    std::optional<QString> error;
-    auto moveBack = [&](const QString& from, const QString& to) {
+namespace {
+
+// Moves for settling a run: each one only if its file is there, and the moves go on after a
+// failure, so that as much as possible is put back; the first failure is what the user is told.
+class SettlingMoves {
+public:
+    explicit SettlingMoves(const FileOps::Move& move) : m_move(move) {}
+
+    void moveIfPresent(const QString& from, const QString& to) {
         if (present(from)) {
-            if (auto failure = move(from, to); failure && !error) {
-                error = failure;
-            }
-        }
-    };
-    if (const auto removed = setNameIn(work.pages + kOutgoing)) {
-        // A removal whose page had gone: its tiles follow.
-        for (const QString& tile : tileFiles(*removed)) {
-            if (present(library.tilesFolder() + tile) && !error) {
-                QDir().mkpath(work.tiles + kOld);
-                moveBack(library.tilesFolder() + tile, work.tiles + kOld + tile);
-            }
-        }
-    } else if (const auto made = setNameIn(work.pages + kIncoming)) {
-        // The new page never came in: the new tiles that did go back out, the old files in.
-        for (const QString& tile : tileFiles(*made)) {
-            if (!present(work.tiles + kIncoming + tile)) {
-                moveBack(library.tilesFolder() + tile, work.tiles + kIncoming + tile);
-            }
-        }
-        for (const QString& tile : entriesOf(work.tiles + kOld)) {
-            moveBack(work.tiles + kOld + tile, library.tilesFolder() + tile);
-        }
-        for (const QString& page : entriesOf(work.pages + kOld)) {
-            moveBack(work.pages + kOld + page, library.pagesFolder() + page);
-        }
-        if (!error) {
-            // The library is as it was; without incoming/ the work reads as abandoned.
-            QDir(work.pages + kIncoming).removeRecursively();
-        }
-    } else if (const QStringList aside = entriesOf(work.pages + kOld);
-               std::any_of(aside.begin(), aside.end(),
-                           [](const QString& f) { return f.endsWith(QStringLiteral(".gif")); })) {
-        // Left by an earlier version of the tool, which kept the old set's tiles beside its page
-        // and had no marker of its progress: the old set goes back whole, over any new tiles.
-        for (const QString& file : aside) {
-            if (file.endsWith(QStringLiteral(".gif"))) {
-                moveBack(work.pages + kOld + file, library.tilesFolder() + file);
-            }
-        }
-        for (const QString& file : aside) {
-            if (!file.endsWith(QStringLiteral(".gif"))) {
-                moveBack(work.pages + kOld + file, library.pagesFolder() + file);
+            if (auto failure = m_move(from, to); failure && !m_firstFailure) {
+                m_firstFailure = failure;
             }
         }
     }
+    bool failed() const { return m_firstFailure.has_value(); }
+    const std::optional<QString>& firstFailure() const { return m_firstFailure; }
+
+private:
+    const FileOps::Move& m_move;
+    std::optional<QString> m_firstFailure;
+};
+
+// A removal whose page had gone: its tiles follow, until a move fails.
+void finishRemoval(const QString& name, const PictureLibrary& library, const WorkFolders& work,
+                   SettlingMoves& moves) {
+    for (const QString& tile : tileFiles(name)) {
+        if (present(library.tilesFolder() + tile) && !moves.failed()) {
+            QDir().mkpath(work.tiles + kOld);
+            moves.moveIfPresent(library.tilesFolder() + tile, work.tiles + kOld + tile);
+        }
+    }
+}
+
+// A making whose new page never came in: the new tiles that did go back out, the old files in.
+void undoMaking(const QString& name, const PictureLibrary& library, const WorkFolders& work,
+                SettlingMoves& moves) {
+    for (const QString& tile : tileFiles(name)) {
+        if (!present(work.tiles + kIncoming + tile)) {
+            moves.moveIfPresent(library.tilesFolder() + tile, work.tiles + kIncoming + tile);
+        }
+    }
+    for (const QString& tile : entriesOf(work.tiles + kOld)) {
+        moves.moveIfPresent(work.tiles + kOld + tile, library.tilesFolder() + tile);
+    }
+    for (const QString& page : entriesOf(work.pages + kOld)) {
+        moves.moveIfPresent(work.pages + kOld + page, library.pagesFolder() + page);
+    }
+    if (!moves.failed()) {
+        // The library is as it was; without incoming/ the work reads as abandoned.
+        QDir(work.pages + kIncoming).removeRecursively();
+    }
+}
+
+bool isGif(const QString& file) {
+    return file.endsWith(QStringLiteral(".gif"));
+}
+
+// An earlier version of the tool kept the old set's tiles beside its page and had no marker of
+// its progress.
+bool holdsEarlierVersionsWork(const WorkFolders& work) {
+    const QStringList aside = entriesOf(work.pages + kOld);
+    return std::any_of(aside.begin(), aside.end(), isGif);
+}
+
+// The old set of an earlier version's run goes back whole, over any new tiles, its page last.
+void putBackEarlierVersionsSet(const PictureLibrary& library, const WorkFolders& work,
+                               SettlingMoves& moves) {
+    const QStringList aside = entriesOf(work.pages + kOld);
+    for (const QString& file : aside) {
+        if (isGif(file)) {
+            moves.moveIfPresent(work.pages + kOld + file, library.tilesFolder() + file);
+        }
+    }
+    for (const QString& file : aside) {
+        if (!isGif(file)) {
+            moves.moveIfPresent(work.pages + kOld + file, library.pagesFolder() + file);
+        }
+    }
+}
+
+}  // namespace
+
+std::optional<QString> settle(const PictureLibrary& library, const WorkFolders& work,
+                              const FileOps::Move& move) {
+    SettlingMoves moves(move);
+    if (const auto removed = setNameIn(work.pages + kOutgoing)) {
+        finishRemoval(*removed, library, work, moves);
+    } else if (const auto made = setNameIn(work.pages + kIncoming)) {
+        undoMaking(*made, library, work, moves);
+    } else if (holdsEarlierVersionsWork(work)) {
+        putBackEarlierVersionsSet(library, work, moves);
+    }
     // Otherwise the run had not touched the library, or its new page is in: either way the
     // work folders hold nothing the library needs.
-    if (error) {
+    if (moves.failed()) {
         return QStringLiteral(
                    "%1; the picture library could not be fully restored, the files "
                    "are kept in %2 and %3")
-            .arg(*error, work.pages, work.tiles);
+            .arg(*moves.firstFailure(), work.pages, work.tiles);
     }
     if (!removeWork(work)) {
         return QStringLiteral("cannot remove the work folders %1 and %2")
@@ -197,18 +236,18 @@ std::optional<QString> settleAll(const PictureLibrary& library, const FileOps::M
 }
 
 // What checkTarget checks, for a caller that holds the lock.
-MakeSetResult checkLocked(const QString& name, const PictureLibrary& game, bool force) {
+MakeSetResult checkTargetUnderLock(const QString& name, const PictureLibrary& library, bool force) {
     const QString prefix = name + QLatin1Char('_');
     const QString page = pageFileName(name);
     // The game finds tiles by the prefix of a page, and prefixFor drops every ".html", so pages
     // such as "NAME.html.html" play the very tiles this set would write. Replacing them would
     // change what that other entry shows, and the game would list one set twice, so not even
     // --force overrides this: the player has to decide what the other page is for.
-    for (const QString& entry : game.ListPictureSets()) {
+    for (const QString& entry : library.ListPictureSets()) {
         if (entry != page && PictureLibrary::prefixFor(entry) == prefix) {
             return refused(QStringLiteral("the page %1 in %2 already plays the tiles %3 to %4; "
                                           "rename or remove it first")
-                               .arg(entry, game.pagesFolder(), tileFileName(name, 1),
+                               .arg(entry, library.pagesFolder(), tileFileName(name, 1),
                                     tileFileName(name, kTileCount)));
         }
     }
@@ -217,7 +256,7 @@ MakeSetResult checkLocked(const QString& name, const PictureLibrary& game, bool 
     // tile names; any of them already present belongs to this set, with or without its page.
     bool found = false;
     for (const QString& file : setFiles(name)) {
-        const QString path = (file == page ? game.pagesFolder() : game.tilesFolder()) + file;
+        const QString path = (file == page ? library.pagesFolder() : library.tilesFolder()) + file;
         const std::optional<mode_t> mode = entryMode(path);
         if (!mode) {
             continue;
@@ -232,7 +271,7 @@ MakeSetResult checkLocked(const QString& name, const PictureLibrary& game, bool 
     if (found && !force) {
         return refused(QStringLiteral("the picture set \"%1\" already exists in %2; use --force "
                                       "to replace it")
-                           .arg(printable(name), game.pagesFolder()));
+                           .arg(PictureLibrary::shownName(name), library.pagesFolder()));
     }
     return {};
 }
@@ -253,7 +292,7 @@ MakeSetResult checkLibraryFolder(const QString& libraryDir) {
 // the new one in, tiles first, so its page comes last and the game lists it only when it is
 // whole. The page's move is the one moment at which the new set replaces the old.
 std::optional<QString> moveIntoPlace(const QString& name, const PictureLibrary& library,
-                                     const Work& work, const FileOps& ops) {
+                                     const WorkFolders& work, const FileOps& ops) {
     const QString page = pageFileName(name);
     if (!QDir().mkpath(work.tiles + kOld) || !QDir().mkpath(work.pages + kOld)) {
         return QStringLiteral("cannot write to the picture library %1").arg(work.pages);

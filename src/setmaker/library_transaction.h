@@ -60,23 +60,23 @@ private:
 };
 
 // The two halves of one run's work, by their common name.
-struct Work {
+struct WorkFolders {
     QString pages;  // in the pages folder, ending in '/'
     QString tiles;  // in the tiles folder, ending in '/'
 };
 
-Work workNamed(const pictures::PictureLibrary& library, const QString& name);
+WorkFolders workNamed(const pictures::PictureLibrary& library, const QString& name);
 
-std::optional<Work> createWork(const pictures::PictureLibrary& library, QString* error);
+std::optional<WorkFolders> createWork(const pictures::PictureLibrary& library, QString* error);
 
 // Removes a finished or abandoned run's work, the tiles half first: the pages half is what
 // tells an interrupted run's state, so it goes last.
-bool removeWork(const Work& work);
+bool removeWork(const WorkFolders& work);
 
 // Brings one run's work to an end that the library can be left in: a set made or removed
 // whole, or the library as it was before the run. Safe to repeat after an interruption at any
 // point, including its own.
-std::optional<QString> settle(const pictures::PictureLibrary& library, const Work& work,
+std::optional<QString> settle(const pictures::PictureLibrary& library, const WorkFolders& work,
                               const FileOps::Move& move);
 
 // Settles every run that ended without finishing (killed, or out of power) and removes its
@@ -85,7 +85,8 @@ std::optional<QString> settleAll(const pictures::PictureLibrary& library,
                                  const FileOps::Move& move);
 
 // What checkTarget checks, for a caller that holds the lock.
-MakeSetResult checkLocked(const QString& name, const pictures::PictureLibrary& game, bool force);
+MakeSetResult checkTargetUnderLock(const QString& name, const pictures::PictureLibrary& library,
+                                   bool force);
 
 MakeSetResult checkLibraryFolder(const QString& libraryDir);
 
@@ -95,6 +96,6 @@ std::optional<QString> renameFile(const QString& from, const QString& to);
 // the new one in, tiles first, so its page comes last and the game lists it only when it is
 // whole. The page's move is the one moment at which the new set replaces the old.
 std::optional<QString> moveIntoPlace(const QString& name, const pictures::PictureLibrary& library,
-                                     const Work& work, const FileOps& ops);
+                                     const WorkFolders& work, const FileOps& ops);
 
 }  // namespace slydra::makeset

@@ -38,21 +38,21 @@ MakeSetResult checkTarget(const QString& name, const QString& libraryDir, bool f
     if (MakeSetResult library = checkLibraryFolder(libraryDir); !library) {
         return library;
     }
-    const PictureLibrary game(libraryDir);
+    const PictureLibrary library(libraryDir);
     // What an interrupted run left is settled first, so that its half-moved files do not pass
     // for a set of this name. A library this user cannot write is only looked at.
     std::optional<LibraryLock> lock;
-    if (QFileInfo(game.pagesFolder()).isDir() &&
-        ::access(QFile::encodeName(game.pagesFolder()).constData(), W_OK) == 0) {
-        lock.emplace(game.pagesFolder());
+    if (QFileInfo(library.pagesFolder()).isDir() &&
+        ::access(QFile::encodeName(library.pagesFolder()).constData(), W_OK) == 0) {
+        lock.emplace(library.pagesFolder());
         if (!lock->error().isEmpty()) {
             return failed(lock->error());
         }
-        if (auto error = settleAll(game, FileOps::standard().move)) {
+        if (auto error = settleAll(library, FileOps::standard().move)) {
             return failed(*error);
         }
     }
-    return checkLocked(name, game, force);
+    return checkTargetUnderLock(name, library, force);
 }
 
 MakeSetResult makeSet(const QImage& picture, const QString& name, const QString& libraryDir,
@@ -70,42 +70,42 @@ MakeSetResult makeSet(const QImage& picture, const QString& name, const QString&
         return failed(*error);
     }
 
-    const PictureLibrary game(libraryDir);
+    const PictureLibrary library(libraryDir);
     // Refusals come before anything is created in the library.
-    if (!QFileInfo(game.pagesFolder()).isDir()) {
-        if (MakeSetResult check = checkLocked(name, game, force); !check) {
+    if (!QFileInfo(library.pagesFolder()).isDir()) {
+        if (MakeSetResult check = checkTargetUnderLock(name, library, force); !check) {
             return check;
         }
-        if (!QDir().mkpath(game.pagesFolder())) {
-            return failed(QStringLiteral("cannot create the folder %1").arg(game.pagesFolder()));
+        if (!QDir().mkpath(library.pagesFolder())) {
+            return failed(QStringLiteral("cannot create the folder %1").arg(library.pagesFolder()));
         }
     }
-    const LibraryLock lock(game.pagesFolder());
+    const LibraryLock lock(library.pagesFolder());
     if (!lock.error().isEmpty()) {
         return failed(lock.error());
     }
     // What an interrupted run left is settled first, so that its half-moved files do not pass
     // for a set of this name.
-    if (auto error = settleAll(game, ops.move)) {
+    if (auto error = settleAll(library, ops.move)) {
         return failed(*error);
     }
-    if (MakeSetResult check = checkLocked(name, game, force); !check) {
+    if (MakeSetResult check = checkTargetUnderLock(name, library, force); !check) {
         return check;
     }
-    if (!QDir().mkpath(game.tilesFolder())) {
-        return failed(QStringLiteral("cannot create the folder %1").arg(game.tilesFolder()));
+    if (!QDir().mkpath(library.tilesFolder())) {
+        return failed(QStringLiteral("cannot create the folder %1").arg(library.tilesFolder()));
     }
 
     QString error;
-    const std::optional<Work> work = createWork(game, &error);
+    const std::optional<WorkFolders> work = createWork(library, &error);
     if (!work) {
         return failed(error);
     }
     std::optional<QString> failure = writeNewFiles(name, picture, *work, ops);
     if (!failure) {
-        failure = moveIntoPlace(name, game, *work, ops);
+        failure = moveIntoPlace(name, library, *work, ops);
     }
-    if (auto unsettled = settle(game, *work, ops.move)) {
+    if (auto unsettled = settle(library, *work, ops.move)) {
         return failed(failure ? *failure + QStringLiteral("; ") + *unsettled : *unsettled);
     }
     if (failure) {

@@ -14,9 +14,6 @@
 
 namespace slydra::makeset {
 
-// The name as it can be shown on one line of a message: the game's own rule.
-QString printable(const QString& name);
-
 // lstat(), so a dangling symlink counts as present: it occupies the name all the same.
 std::optional<mode_t> entryMode(const QString& path);
 

@@ -26,7 +26,7 @@ bool allowedInName(QChar c) {
 
 // A character as the user can recognise it in a one-line message, even when it is a control
 // character or a space that would vanish in the output.
-QString describe(QChar c) {
+QString describeCharacter(QChar c) {
     if (c == QLatin1Char(' ')) {
         return QStringLiteral("a space");
     }
@@ -43,11 +43,6 @@ QString describe(QChar c) {
 }
 
 }  // namespace
-
-// The name as it can be shown on one line of a message: the game's own rule.
-QString printable(const QString& name) {
-    return pictures::PictureLibrary::shownName(name);
-}
 
 // lstat(), so a dangling symlink counts as present: it occupies the name all the same.
 std::optional<mode_t> entryMode(const QString& path) {
@@ -131,14 +126,15 @@ std::optional<QString> validateName(const QString& name) {
     if (name.size() > kMaxNameLength) {
         // One arg() for all, so a "%1" in the name stays as it was typed.
         return QStringLiteral("the name \"%1\" is %2 characters long, more than the %3 allowed")
-            .arg(printable(name), QString::number(name.size()), QString::number(kMaxNameLength));
+            .arg(PictureLibrary::shownName(name), QString::number(name.size()),
+                 QString::number(kMaxNameLength));
     }
     const auto bad = std::find_if_not(name.begin(), name.end(), allowedInName);
     if (bad != name.end()) {
         return QStringLiteral(
                    "the name \"%1\" contains %2; only the letters A-Z and a-z, the digits 0-9, "
                    "'-' and '_' are allowed")
-            .arg(printable(name), describe(*bad));
+            .arg(PictureLibrary::shownName(name), describeCharacter(*bad));
     }
     return std::nullopt;
 }

@@ -153,8 +153,8 @@ FileOps FileOps::standard() {
 }
 
 // Writes the new set's files into `work` and marks them complete.
-std::optional<QString> writeNewFiles(const QString& name, const QImage& picture, const Work& work,
-                                     const FileOps& ops) {
+std::optional<QString> writeNewFiles(const QString& name, const QImage& picture,
+                                     const WorkFolders& work, const FileOps& ops) {
     if (!QDir().mkpath(work.tiles + kNew) || !QDir().mkpath(work.pages + kNew)) {
         return QStringLiteral("cannot write to the picture library %1").arg(work.pages);
     }

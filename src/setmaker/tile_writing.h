@@ -16,7 +16,7 @@
 namespace slydra::makeset {
 
 // Writes the new set's files into `work` and marks them complete.
-std::optional<QString> writeNewFiles(const QString& name, const QImage& picture, const Work& work,
-                                     const FileOps& ops);
+std::optional<QString> writeNewFiles(const QString& name, const QImage& picture,
+                                     const WorkFolders& work, const FileOps& ops);
 
 }  // namespace slydra::makeset
