@@ -46,6 +46,19 @@ SLYDRA_BENCH_PACKAGES=(
     libbenchmark-dev libx11-dev xvfb xauth
 )
 
+# How this run becomes root for apt-get: "self" when it is root, "sudo" when sudo can be used
+# (it needs no password, or there is a terminal to type one), otherwise "none". A Debian machine
+# installed with a root password has no sudo at all.
+root_access() {
+    if [ "$(id -u)" -eq 0 ]; then
+        echo self
+    elif command -v sudo >/dev/null && { sudo -n true 2>/dev/null || [ -t 0 ]; }; then
+        echo sudo
+    else
+        echo none
+    fi
+}
+
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then
         "$@"
@@ -62,11 +75,21 @@ install_missing() {
             missing+=("$pkg")
         fi
     done
-    if [ "${#missing[@]}" -gt 0 ]; then
-        echo "Installing: ${missing[*]}"
-        as_root apt-get update -qq
-        as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    [ "${#missing[@]}" -gt 0 ] || return 0
+    if [ "$(root_access)" = none ]; then
+        {
+            echo "These Debian packages are missing: ${missing[*]}"
+            echo "Installing them needs root, and there is no sudo that can be used here."
+            echo "Run this, which asks for the root password, then run $0 again:"
+            echo
+            echo "    su -c 'apt-get update && apt-get install ${missing[*]}'"
+            echo
+        } >&2
+        exit 1
     fi
+    echo "Installing: ${missing[*]}"
+    as_root apt-get update -qq
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
 # configure_and_build BUILD_DIR [cmake options...]; SLYDRA_JOBS, where set, caps the build's jobs.
