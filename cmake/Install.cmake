@@ -39,6 +39,9 @@ endfunction()
 # gzip -n keeps the name and time out of the file, so every build gives the same bytes.
 find_program(SLYDRA_GZIP gzip REQUIRED)
 function(slydra_gzip source output)
+    # Ninja makes an output's folder itself, Make does not.
+    get_filename_component(folder ${output} DIRECTORY)
+    file(MAKE_DIRECTORY ${folder})
     add_custom_command(OUTPUT ${output}
                        COMMAND sh -c "${SLYDRA_GZIP} -9n <\"$1\" >\"$2\"" gzip ${source} ${output}
                        DEPENDS ${source} VERBATIM)
