@@ -74,6 +74,9 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& text) 
     button->setObjectName(QLatin1String(name));
     button->setAutoDefault(false);
     button->setDefault(false);
+    // Reached with Tab, but a click leaves the focus where it was: on the board, whose arrow
+    // keys would otherwise move the focus between the buttons after a click on one.
+    button->setFocusPolicy(Qt::TabFocus);
     return button;
 }
 
@@ -234,6 +237,7 @@ void Frm_Main::loadBuiltInPictures() {
 
 void Frm_Main::wireEvents() {
     Grid1View->clicked = [this] { m_board.Grid1_Click(); };
+    Grid1View->arrowPressed = [this](board::SlideDirection d) { m_board.slideByKey(d); };
     m_clock.captionChanged = [this](const QString& caption) { Label2->setText(caption); };
     connect(Timer1, &QTimer::timeout, this, [this] { m_clock.Timer1_Timer(); });
     connect(Command1, &QPushButton::clicked, this, &Frm_Main::Command1_Click);

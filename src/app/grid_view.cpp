@@ -5,12 +5,14 @@
 
 #include "pictures/tile_picture.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
 
 #include <cmath>
+#include <optional>
 
 namespace slydra::app {
 
@@ -112,7 +114,16 @@ void GridView::appearanceChanged() {
         m_cellFont.setPixelSize(std::max(1, int(std::lround(m_fontPoints * 96.0 / 72.0))));
     }
     if (isHidden() == m_model.Visible()) {
+        // A deal hides the board for a moment, and Qt hands the focus of a hidden widget to the
+        // next control; the board takes it back when it shows again, so the keys keep working.
+        if (!m_model.Visible()) {
+            m_refocusWhenShown = hasFocus();
+        }
         setVisible(m_model.Visible());
+        if (m_model.Visible() && m_refocusWhenShown) {
+            m_refocusWhenShown = false;
+            setFocus();
+        }
     }
     update();
 }
@@ -266,6 +277,34 @@ void GridView::mousePressEvent(QMouseEvent* event) {
 // second click when the button comes up.
 void GridView::mouseDoubleClickEvent(QMouseEvent* event) {
     event->accept();
+}
+
+void GridView::keyPressEvent(QKeyEvent* event) {
+    // The keypad's arrows count too; with Ctrl, Alt or Shift held a key means something else.
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    std::optional<board::SlideDirection> direction;
+    switch (event->key()) {
+        case Qt::Key_Left:
+            direction = board::SlideDirection::Left;
+            break;
+        case Qt::Key_Right:
+            direction = board::SlideDirection::Right;
+            break;
+        case Qt::Key_Up:
+            direction = board::SlideDirection::Up;
+            break;
+        case Qt::Key_Down:
+            direction = board::SlideDirection::Down;
+            break;
+        default:
+            break;
+    }
+    if (!direction || !plain || !arrowPressed) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    arrowPressed(*direction);
 }
 
 void GridView::mouseReleaseEvent(QMouseEvent* event) {

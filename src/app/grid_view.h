@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "board/board.h"
 #include "board/grid.h"
 
 #include <QHash>
@@ -28,6 +29,9 @@ public:
 
     // Called after a click on a cell, once that cell has become the current one.
     std::function<void()> clicked;
+    // Called for each arrow key pressed while the view has the focus, held keys repeating as the
+    // desktop repeats them. Without it the keys go on to the window.
+    std::function<void(board::SlideDirection)> arrowPressed;
 
     // Where a cell is drawn, in the view's pixels; an empty rectangle for cells off the grid.
     QRect cellRect(int row, int col) const;
@@ -59,6 +63,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -73,6 +78,7 @@ private:
     QHash<board::PictureRef, QPixmap> m_scaled;
     QSize m_scaledFor;  // in device pixels
     bool m_currentCellMarked = false;
+    bool m_refocusWhenShown = false;
     double m_fontPoints = -1;
     QFont m_cellFont;
     int m_pressedRow = -1;

@@ -177,6 +177,51 @@ void Board::Grid1_Click() {
     }
 }
 
+void Board::slideByKey(SlideDirection direction) {
+    if (Grid2.Visible()) {
+        return;
+    }
+    // The blank is found by its empty text: after the first slide of a game BlankRow and
+    // BlankCol no longer tell where it is.
+    int row = -1;
+    int col = -1;
+    for (int r = 0; r < Grid::kRows && row < 0; ++r) {
+        for (int c = 0; c < Grid::kCols; ++c) {
+            if (Grid1.TextMatrix(r, c).isEmpty()) {
+                row = r;
+                col = c;
+                break;
+            }
+        }
+    }
+    if (row < 0) {
+        m_platform.beep();
+        return;
+    }
+    switch (direction) {
+        case SlideDirection::Left:
+            ++col;
+            break;
+        case SlideDirection::Right:
+            --col;
+            break;
+        case SlideDirection::Up:
+            ++row;
+            break;
+        case SlideDirection::Down:
+            --row;
+            break;
+    }
+    if (row < 0 || row >= Grid::kRows || col < 0 || col >= Grid::kCols) {
+        m_platform.beep();
+        return;
+    }
+    // The key is a click on that tile, with the beeps, clock start and win test of one.
+    Grid1.setRow(row);
+    Grid1.setCol(col);
+    Grid1_Click();
+}
+
 bool Board::CheckRIGHT() {
     return slideInto(0, +1, Grid1.Col() == 4);
 }
@@ -253,7 +298,8 @@ void Board::wincheck() {
     }
     m_clock.GameOn = false;
     const QString timeTaken = m_clock.caption();
-    m_platform.showMessage(winMessage(timeTaken), MessageIcon::Information, QStringLiteral("Slydra"));
+    m_platform.showMessage(winMessage(timeTaken), MessageIcon::Information,
+                           QStringLiteral("Slydra"));
 }
 
 }  // namespace slydra::board

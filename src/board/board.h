@@ -10,6 +10,9 @@
 
 namespace slydra::board {
 
+// An arrow key: the way the tile on the far side of the blank slides into it.
+enum class SlideDirection { Left, Right, Up, Down };
+
 // The rules of the board: the deal, the player's slides and the test for a solved board. The
 // whole state of the board lives in the cells of the play grid; the members below are the
 // window's variables that the rules share.
@@ -41,6 +44,11 @@ public:
     void SetFC();
     void SetMove();
     void Grid1_Click();
+
+    // An arrow key: the tile on the far side of the blank (for Left the one to its right) is
+    // made the current cell and clicked. Where the blank is at that edge nothing moves and the
+    // beep sounds once; while the preview covers the board nothing happens at all.
+    void slideByKey(SlideDirection direction);
 
     static QString winMessage(const QString& timeTaken);
 

@@ -900,6 +900,93 @@ private slots:
         QVERIFY(w->Grid1.sameCells(afterOneClick));
     }
 
+    // Arrow keys typed to the window reach the board, which has the focus from the start and
+    // keeps it when a button is clicked; each slides the tile on the far side of the blank, the
+    // keypad's arrows too, and with a modifier held a key slides nothing.
+    void arrowKeysSlideTheTileBeyondTheBlank_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<int>("dRow");
+        QTest::addColumn<int>("dCol");
+        QTest::addColumn<QString>("before");
+        const Qt::KeyboardModifiers none;
+        QTest::newRow("Left") << int(Qt::Key_Left) << none << 0 << 1 << "";
+        QTest::newRow("Right") << int(Qt::Key_Right) << none << 0 << -1 << "";
+        QTest::newRow("Up") << int(Qt::Key_Up) << none << 1 << 0 << "";
+        QTest::newRow("Down") << int(Qt::Key_Down) << none << -1 << 0 << "";
+        QTest::newRow("keypad Up")
+            << int(Qt::Key_Up) << Qt::KeyboardModifiers(Qt::KeypadModifier) << 1 << 0 << "";
+        QTest::newRow("Ctrl+Left")
+            << int(Qt::Key_Left) << Qt::KeyboardModifiers(Qt::ControlModifier) << 0 << 0 << "";
+        QTest::newRow("Left after New Game clicked")
+            << int(Qt::Key_Left) << none << 0 << 1 << "new game";
+        QTest::newRow("Down after Show Pic clicked")
+            << int(Qt::Key_Down) << none << -1 << 0 << "show pic";
+    }
+    void arrowKeysSlideTheTileBeyondTheBlank() {
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(int, dRow);
+        QFETCH(int, dCol);
+        QFETCH(QString, before);
+        QTemporaryDir dir;
+        Window w(dir.path());
+        w->show();
+        QApplication::setActiveWindow(w.form.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.form.get()));
+        QCOMPARE(QApplication::focusWidget(), w->Grid1View);
+        if (before == QLatin1String("new game")) {
+            QTest::mouseClick(w->Command1, Qt::LeftButton);
+        } else if (before == QLatin1String("show pic")) {
+            QTest::mouseClick(w->Command5, Qt::LeftButton);
+        }
+        const auto [blankRow, blankCol] = blankOf(w->Grid1);
+        const int row = blankRow + dRow;
+        const int col = blankCol + dCol;
+        const bool slides = (dRow != 0 || dCol != 0) && row >= 0 && row < 5 && col >= 0 && col < 5;
+        const QString tile = slides ? w->Grid1.TextMatrix(row, col) : QString();
+        const board::Grid dealt = w->Grid1;
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
+
+        if (slides) {
+            QCOMPARE(blankOf(w->Grid1), std::make_pair(row, col));
+            QCOMPARE(w->Grid1.TextMatrix(blankRow, blankCol), tile);
+            QVERIFY(w->gameClock().GameOn);
+        } else if (dRow == 0 && dCol == 0) {
+            QVERIFY(w->Grid1.sameCells(dealt));
+            QCOMPARE(w.platform.beeps, 0);
+            QVERIFY(!w->gameClock().GameOn);
+        } else {
+            QCOMPARE(blankOf(w->Grid1), std::make_pair(blankRow, blankCol));
+            QCOMPARE(w.platform.beeps, 1);
+        }
+        QCOMPARE(QApplication::focusWidget(), w->Grid1View);
+    }
+
+    // While "Show Pic" is held the keys slide nothing, and let go the board takes them again.
+    void arrowKeysSlideNothingUnderThePreview() {
+        QTemporaryDir dir;
+        Window w(dir.path());
+        w->show();
+        QApplication::setActiveWindow(w.form.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.form.get()));
+        const board::Grid dealt = w->Grid1;
+        QTest::mousePress(w->Command5, Qt::LeftButton, {}, QPoint(10, 10));
+        QVERIFY(w->Grid2View->isVisible());
+        for (Qt::Key key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down}) {
+            QTest::keyClick(QApplication::focusWidget(), key);
+        }
+        QVERIFY(w->Grid1.sameCells(dealt));
+        QCOMPARE(w.platform.beeps, 0);
+        QVERIFY(!w->gameClock().GameOn);
+        QTest::mouseRelease(w->Command5, Qt::LeftButton, {}, QPoint(10, 10));
+        const auto blank = blankOf(w->Grid1);
+        QTest::keyClick(QApplication::focusWidget(),
+                        blank.second < 4 ? Qt::Key_Left : Qt::Key_Right);
+        QVERIFY(blankOf(w->Grid1) != blank);
+    }
+
     // A notch of the wheel over the closed list chooses nothing unless the list has the focus:
     // a stray one would otherwise throw the game away for another set.
     void theWheelChoosesASetOnlyWhenTheListHasTheFocus_data() {

@@ -23,6 +23,8 @@ const QString kWinPrefix = QStringLiteral("Y o u    w o n    t h e    G a m e \r
 
 }  // namespace
 
+Q_DECLARE_METATYPE(slydra::board::SlideDirection)
+
 class TestMoves : public QObject {
     Q_OBJECT
 
@@ -197,6 +199,125 @@ private slots:
         }
         f.click(4, 4);
         QCOMPARE(f.platform.messages.size(), 1);
+    }
+
+    // An arrow key slides the tile on the far side of the blank into it, by way of a click on
+    // that tile: the beeps are those of the direction test that succeeds.
+    void arrowKeySlidesTheTileBeyondTheBlank_data() {
+        QTest::addColumn<board::SlideDirection>("direction");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("col");
+        QTest::addColumn<int>("beeps");
+        using D = board::SlideDirection;
+        QTest::newRow("Left: the tile right of the blank") << D::Left << 2 << 3 << 2;
+        QTest::newRow("Right: the tile left of the blank") << D::Right << 2 << 1 << 0;
+        QTest::newRow("Up: the tile below the blank") << D::Up << 3 << 2 << 3;
+        QTest::newRow("Down: the tile above the blank") << D::Down << 1 << 2 << 1;
+    }
+    void arrowKeySlidesTheTileBeyondTheBlank() {
+        QFETCH(board::SlideDirection, direction);
+        QFETCH(int, row);
+        QFETCH(int, col);
+        QFETCH(int, beeps);
+        BoardFixture f;
+        f.lay(kBlankInMiddle);
+        // The current cell is anywhere; the key finds the blank by its text.
+        f.Grid1.setRow(0);
+        f.Grid1.setCol(0);
+        // The deal's notion of the blank is stale after the first slide of a game.
+        f.board.BlankRow = 4;
+        f.board.BlankCol = 4;
+        const QString tile = f.Grid1.TextMatrix(row, col);
+        BoardFixture::Layout expected = kBlankInMiddle;
+        expected[12] = tile.toInt();
+        expected[static_cast<std::size_t>(row * 5 + col)] = 0;
+
+        f.board.slideByKey(direction);
+
+        QCOMPARE(f.read(), expected);
+        QCOMPARE(f.platform.beeps, beeps);
+        QCOMPARE(pictureNumber(f.Grid1.cell(2, 2).picture), tile.toInt());
+        QCOMPARE(pictureNumber(f.Grid1.cell(row, col).picture), 25);
+        // As after a click, the new blank is the current cell.
+        QCOMPARE(f.Grid1.Row(), row);
+        QCOMPARE(f.Grid1.Col(), col);
+        QVERIFY(f.clock.GameOn);
+        QVERIFY(f.platform.messages.isEmpty());
+    }
+
+    // With no tile on that side of the blank nothing moves, the beep sounds once, and no tile
+    // was clicked, so the clock stays as it was.
+    void arrowKeyAtTheEdgeBeepsOnce_data() {
+        QTest::addColumn<int>("blank");
+        QTest::addColumn<board::SlideDirection>("direction");
+        using D = board::SlideDirection;
+        QTest::newRow("Left, blank in the right column") << 14 << D::Left;
+        QTest::newRow("Right, blank in the left column") << 10 << D::Right;
+        QTest::newRow("Up, blank in the bottom row") << 22 << D::Up;
+        QTest::newRow("Down, blank in the top row") << 2 << D::Down;
+        QTest::newRow("Left, blank in the bottom-right corner") << 24 << D::Left;
+        QTest::newRow("Down, blank in the top-left corner") << 0 << D::Down;
+    }
+    void arrowKeyAtTheEdgeBeepsOnce() {
+        QFETCH(int, blank);
+        QFETCH(board::SlideDirection, direction);
+        BoardFixture f;
+        BoardFixture::Layout layout = BoardFixture::solved();
+        layout[24] = layout[static_cast<std::size_t>(blank)];
+        layout[static_cast<std::size_t>(blank)] = 0;
+        f.lay(layout);
+        f.Grid1.setRow(1);
+        f.Grid1.setCol(1);
+        const board::Grid before = f.Grid1;
+
+        f.board.slideByKey(direction);
+
+        QCOMPARE(f.platform.beeps, 1);
+        QVERIFY(f.Grid1.sameCells(before));
+        QVERIFY(!f.clock.GameOn);
+    }
+
+    void firstArrowKeyStartsTheClockAndTheLastOneWins() {
+        BoardFixture f;
+        f.lay(kOneSlideFromSolved);
+        f.platform.now = 500;
+        f.board.slideByKey(board::SlideDirection::Right);  // 23 into the corner's neighbour
+        QVERIFY(f.clock.GameOn);
+        QCOMPARE(f.clock.StartSecs, 500);
+        f.board.slideByKey(board::SlideDirection::Left);  // and back
+        QVERIFY(f.platform.messages.isEmpty());
+        f.board.slideByKey(board::SlideDirection::Left);  // 24 home: won
+        QCOMPARE(f.read(), BoardFixture::solved());
+        QCOMPARE(f.platform.messages.size(), 1);
+        QVERIFY(f.platform.messages.front().prompt.startsWith(kWinPrefix));
+        QVERIFY(!f.clock.GameOn);
+        // Later keys on the solved board start a new timing, as clicks do.
+        f.platform.now = 600;
+        f.board.slideByKey(board::SlideDirection::Down);
+        QVERIFY(f.clock.GameOn);
+        QCOMPARE(f.clock.StartSecs, 600);
+    }
+
+    // While the preview covers the board a key does nothing at all: no slide, no beep, no clock.
+    void arrowKeyDuringThePreviewDoesNothing_data() {
+        QTest::addColumn<board::SlideDirection>("direction");
+        QTest::newRow("a key that would slide") << board::SlideDirection::Left;
+        QTest::newRow("a key at the edge") << board::SlideDirection::Up;
+    }
+    void arrowKeyDuringThePreviewDoesNothing() {
+        QFETCH(board::SlideDirection, direction);
+        BoardFixture f;
+        f.lay(kOneSlideFromSolved);
+        f.Grid2.setVisible(true);
+        const board::Grid before = f.Grid1;
+        f.board.slideByKey(direction);
+        QVERIFY(f.Grid1.sameCells(before));
+        QCOMPARE(f.platform.beeps, 0);
+        QVERIFY(!f.clock.GameOn);
+        QVERIFY(f.platform.messages.isEmpty());
+        f.Grid2.setVisible(false);
+        f.board.slideByKey(board::SlideDirection::Left);
+        QCOMPARE(f.read(), BoardFixture::solved());
     }
 
     void slidesThatLeaveTheBoardUnsolvedAnnounceNothing() {

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <functional>
 
 namespace slydra::e2e {
 
@@ -20,20 +21,17 @@ constexpr std::size_t kClicksPerBatch = 30;
 // few hundred slides take most of a minute; the game copes with clicks as fast as this.
 const QString kClickDelayMs = QStringLiteral("10");
 
-}  // namespace
+// The xdotool words that make one slide of the tile at `clicked` on the board `before`.
+using MoveWords = std::function<QStringList(const Tiles& before, CellPos clicked)>;
 
-std::optional<QString> playClicks(XSession& x, QPoint client, Tiles dealt,
-                                  const std::vector<CellPos>& clicks, const BoardReader& read,
-                                  QImage* last) {
+std::optional<QString> playMoves(XSession& x, Tiles dealt, const std::vector<CellPos>& clicks,
+                                 const BoardReader& read, QImage* last, const MoveWords& wordsFor) {
     Tiles expected = dealt;
     for (std::size_t from = 0; from < clicks.size(); from += kClicksPerBatch) {
         const std::size_t to = std::min(clicks.size(), from + kClicksPerBatch);
         QStringList words;
         for (std::size_t i = from; i < to; ++i) {
-            const QPoint at = cellCentre(client, clicks[i].row, clicks[i].col);
-            words << QStringLiteral("mousemove") << QString::number(at.x())
-                  << QString::number(at.y()) << QStringLiteral("click") << QStringLiteral("--delay")
-                  << kClickDelayMs << QStringLiteral("1");
+            words << wordsFor(expected, clicks[i]);
             if (!slide(expected, clicks[i])) {
                 return QStringLiteral("click %1 slides nothing").arg(i + 1);
             }
@@ -45,12 +43,45 @@ std::optional<QString> playClicks(XSession& x, QPoint client, Tiles dealt,
             break;
         }
         if (!x.pollScreenshot([&](const QImage& s) { return read(s) == expected; }, 10000, last)) {
-            return QStringLiteral("after %1 clicks the board reads %2, expected %3")
+            return QStringLiteral("after %1 moves the board reads %2, expected %3")
                 .arg(to)
                 .arg(describe(read(*last)), describe(expected));
         }
     }
     return std::nullopt;
+}
+
+// The arrow key that slides the tile at `clicked` into the blank beside it.
+QString arrowFor(const Tiles& board, CellPos clicked) {
+    const auto blank = std::size_t(std::find(board.begin(), board.end(), kBlank) - board.begin());
+    const int row = int(blank) / kSide;
+    const int col = int(blank) % kSide;
+    if (clicked.row == row) {
+        return clicked.col > col ? QStringLiteral("Left") : QStringLiteral("Right");
+    }
+    return clicked.row > row ? QStringLiteral("Up") : QStringLiteral("Down");
+}
+
+}  // namespace
+
+std::optional<QString> playClicks(XSession& x, QPoint client, Tiles dealt,
+                                  const std::vector<CellPos>& clicks, const BoardReader& read,
+                                  QImage* last) {
+    return playMoves(x, dealt, clicks, read, last, [client](const Tiles&, CellPos clicked) {
+        const QPoint at = cellCentre(client, clicked.row, clicked.col);
+        return QStringList{QStringLiteral("mousemove"), QString::number(at.x()),
+                           QString::number(at.y()),     QStringLiteral("click"),
+                           QStringLiteral("--delay"),   kClickDelayMs,
+                           QStringLiteral("1")};
+    });
+}
+
+std::optional<QString> playKeys(XSession& x, Tiles dealt, const std::vector<CellPos>& clicks,
+                                const BoardReader& read, QImage* last) {
+    return playMoves(x, dealt, clicks, read, last, [](const Tiles& before, CellPos clicked) {
+        return QStringList{QStringLiteral("key"), QStringLiteral("--delay"), kClickDelayMs,
+                           arrowFor(before, clicked)};
+    });
 }
 
 }  // namespace slydra::e2e

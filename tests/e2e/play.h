@@ -27,4 +27,9 @@ std::optional<QString> playClicks(XSession& x, QPoint client, Tiles dealt,
                                   const std::vector<CellPos>& clicks, const BoardReader& read,
                                   QImage* last);
 
+// The same with the arrow keys alone, typed to the window that has the input focus: each click
+// becomes the key that slides that tile into the blank.
+std::optional<QString> playKeys(XSession& x, Tiles dealt, const std::vector<CellPos>& clicks,
+                                const BoardReader& read, QImage* last);
+
 }  // namespace slydra::e2e

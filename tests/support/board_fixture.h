@@ -46,6 +46,8 @@ struct BoardFixture {
         for (int k = 25; k >= 1; --k) {
             ImageList1.ListImages.Add(1, std::make_shared<NumberedPicture>(k));
         }
+        // As in the window, the preview is hidden until "Show Pic" is held.
+        Grid2.setVisible(false);
     }
 
     static constexpr Layout solved() {
