@@ -21,6 +21,7 @@
 
 #include <memory>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 using slydra::pictures::PictureLibrary;
@@ -35,8 +36,12 @@ struct Run {
 
 // The tool's home and data folders are scratch folders of the test: the player's library of a
 // run is <home>/data/slydra.
-Run runTool(const QString& program, const QStringList& args, const QString& home) {
+Run runTool(const QString& program, const QStringList& args, const QString& home,
+            const QString& outputFile = QString()) {
     QProcess process;
+    if (!outputFile.isEmpty()) {
+        process.setStandardOutputFile(outputFile);
+    }
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", home);
     env.insert("XDG_DATA_HOME", home + "/data");
@@ -108,6 +113,11 @@ private slots:
     void crops();
     void tilesAlikeAreWarnedOf();
     void aPictureThePlayerMayNotReadSaysSo();
+    void outputThatCannotBeWrittenFails_data();
+    void outputThatCannotBeWrittenFails();
+    void freeNames_data();
+    void freeNames();
+    void listShowsEveryPageOnOneLine();
 
 private:
     QString home() const { return m_home->path(); }
@@ -151,6 +161,9 @@ void TestMakeSetProgram::helpAndVersion() {
     }
     // Where the sets go, as this player's environment says.
     QVERIFY2(help.out.contains(playerLibrary()), qPrintable(help.out));
+    // Nothing a player cannot use: Qt's own options are not offered.
+    QVERIFY2(!help.out.contains("Qt specific") && !help.out.contains("--help-all"),
+             qPrintable(help.out));
     QVERIFY(help.err.isEmpty());
 
     const Run version = runTool(SLYDRA_MAKESET, {"--version"}, home());
@@ -176,6 +189,9 @@ void TestMakeSetProgram::commandLine_data() {
 
     QTest::newRow("name with a space")
         << lib + QStringList{"{pic}/photo.png", "my bird"} << false << 2 << "name";
+    QTest::newRow("name with a space says what to type")
+        << lib + QStringList{"{pic}/photo.png", "my bird"} << false << 2
+        << "type \"my-bird\" instead, or add --free-name";
     QTest::newRow("name that climbs out")
         << lib + QStringList{"{pic}/photo.png", "../bird"} << false << 2 << "name";
     QTest::newRow("bad name before a missing picture")
@@ -205,6 +221,21 @@ void TestMakeSetProgram::commandLine_data() {
         << lib + QStringList{"--list", "{pic}/photo.png"} << false << 2 << "--list";
     QTest::newRow("--remove with --force")
         << lib + QStringList{"--remove", "bird", "--force"} << true << 2 << "--remove";
+    // An option given twice would otherwise take its last value without a word.
+    QTest::newRow("--remove given twice")
+        << lib + QStringList{"--remove", "bird", "--remove", "crow"} << true << 2
+        << "--remove is given 2 times";
+    QTest::newRow("--crop given twice")
+        << lib + QStringList{"--crop", "top", "--crop=left", "{pic}/photo.png", "bird"} << false
+        << 2 << "--crop is given 2 times";
+    QTest::newRow("--library given twice")
+        << QStringList{"--library", "{lib}", "--library", "{lib}", "--list"} << false << 2
+        << "--library is given 2 times";
+    QTest::newRow("--force with --free-name")
+        << lib + QStringList{"--force", "--free-name", "{pic}/photo.png", "bird"} << true << 2
+        << "--free-name";
+    QTest::newRow("--list with --free-name")
+        << lib + QStringList{"--list", "--free-name"} << false << 2 << "--list";
     QTest::newRow("--remove of no such set")
         << lib + QStringList{"--remove", "crow"} << true << 2 << "no picture set \"crow\"";
 
@@ -217,6 +248,13 @@ void TestMakeSetProgram::commandLine_data() {
     QTest::newRow("missing library")
         << QStringList{"--library", "{lib}/nowhere", "{pic}/photo.png", "bird"} << false << 1
         << "nowhere";
+    // Listing a library that is not there fails as making a set in it does, rather than
+    // printing an empty list.
+    QTest::newRow("--list of a missing library")
+        << QStringList{"--library", "{lib}/nowhere", "--list"} << false << 1
+        << "the picture library folder " + QString("{lib}/nowhere") + " does not exist";
+    QTest::newRow("--list of a library that is a file")
+        << QStringList{"--library", "{pic}/photo.png", "--list"} << false << 1 << "not a folder";
 }
 
 void TestMakeSetProgram::commandLine() {
@@ -239,6 +277,7 @@ void TestMakeSetProgram::commandLine() {
     }
     const slydra::test::FolderState was = slydra::test::folderState(library.path());
 
+    complaint.replace("{lib}", library.path());
     const Run run = runTool(SLYDRA_MAKESET, args, home());
     QCOMPARE(run.exitCode, exitCode);
     // --library keeps to its folder: the player's own library is never made.
@@ -446,6 +485,118 @@ void TestMakeSetProgram::aPictureThePlayerMayNotReadSaysSo() {
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.contains("permission denied"), qPrintable(run.err));
     QVERIFY(!QFileInfo::exists(playerLibrary()));
+}
+
+void TestMakeSetProgram::outputThatCannotBeWrittenFails_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("--help") << QStringList{"--help"};
+    QTest::newRow("--version") << QStringList{"--version"};
+    QTest::newRow("--list") << QStringList{"--list"};
+    QTest::newRow("a set made") << QStringList{"{pic}/photo.png", "owl"};
+}
+
+void TestMakeSetProgram::outputThatCannotBeWrittenFails() {
+    // A full disk takes nothing: output that is lost must not pass for success.
+    QFETCH(QStringList, args);
+    if (!QFileInfo::exists("/dev/full")) {
+        QSKIP("this system has no /dev/full");
+    }
+    QCOMPARE(runTool(SLYDRA_MAKESET, {m_pictures.filePath("photo.png"), "bat"}, home()).exitCode,
+             0);
+    for (QString& arg : args) {
+        arg.replace("{pic}", m_pictures.path());
+    }
+    const Run run = runTool(SLYDRA_MAKESET, args, home(), "/dev/full");
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(
+        run.err.startsWith("slydra-makeset: cannot write the output: ") && run.err.count('\n') == 1,
+        qPrintable(run.err));
+}
+
+void TestMakeSetProgram::freeNames_data() {
+    QTest::addColumn<QString>("requested");
+    QTest::addColumn<QStringList>("playerSets");   // already in the player's library
+    QTest::addColumn<QStringList>("programSets");  // in the game's library beside the tool
+    QTest::addColumn<QString>("made");
+    QTest::newRow("valid and free, as typed") << "owl" << QStringList() << QStringList() << "owl";
+    QTest::newRow("a space") << "my cat" << QStringList() << QStringList() << "my-cat";
+    QTest::newRow("letters outside ASCII, one '-' each")
+        << QString::fromUtf8("Été à Nice.2024") << QStringList() << QStringList()
+        << "-t----Nice-2024";
+    QTest::newRow("a line break") << "two\nlines" << QStringList() << QStringList() << "two-lines";
+    QTest::newRow("starting with a dash") << "-x" << QStringList() << QStringList() << "-x";
+    QTest::newRow("too long, cut")
+        << QString(70, 'z') << QStringList() << QStringList() << QString(64, 'z');
+    QTest::newRow("taken in the player's library")
+        << "owl" << QStringList{"owl", "owl-2"} << QStringList() << "owl-3";
+    QTest::newRow("taken in the game's own library")
+        << "bird" << QStringList() << QStringList{"bird"} << "bird-2";
+    QTest::newRow("long and taken, the number still fits")
+        << QString(64, 'z') << QStringList{QString(64, 'z')} << QStringList()
+        << QString(62, 'z') + "-2";
+}
+
+void TestMakeSetProgram::freeNames() {
+    // As a drop names its set: the tool runs from the game's folder, beside the game's library.
+    QFETCH(QString, requested);
+    QFETCH(QStringList, playerSets);
+    QFETCH(QStringList, programSets);
+    QFETCH(QString, made);
+    QTemporaryDir programFolder;
+    QVERIFY(programFolder.isValid());
+    QVERIFY(QDir(programFolder.path()).mkpath("images/images"));
+    int set = 1;
+    for (const QString& name : programSets) {
+        slydra::test::FixtureLibrary(programFolder.path()).addSet(name, set++);
+    }
+    for (const QString& name : playerSets) {
+        slydra::test::FixtureLibrary(playerLibrary()).addSet(name, set++);
+    }
+    const QString program = programFolder.filePath("slydra-makeset");
+    QVERIFY(QFile::copy(SLYDRA_MAKESET, program));
+    QVERIFY(QDir().mkpath(playerLibrary()));
+    slydra::test::FolderState programLibrary = slydra::test::folderState(programFolder.path());
+
+    const Run run = runTool(program,
+                            {"--library", playerLibrary(), "--free-name", "--",
+                             m_pictures.filePath("photo.png"), requested},
+                            home());
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QVERIFY2(PictureLibrary(playerLibrary()).ListPictureSets().contains(made + ".html"),
+             qPrintable(run.out));
+    slydra::board::ImageList tiles;
+    QVERIFY(!PictureLibrary(playerLibrary()).loadWholeSet(tiles, made + "_"));
+    // One line, which names the page first and says what the name became.
+    QVERIFY2(run.out.startsWith("Made the picture set " + made + ".html in ") &&
+                 run.out.count('\n') == 1,
+             qPrintable(run.out));
+    QCOMPARE(run.out.contains("became"), made != requested);
+    programLibrary.remove("slydra-makeset");
+    slydra::test::FolderState programAfter = slydra::test::folderState(programFolder.path());
+    programAfter.remove("slydra-makeset");
+    QCOMPARE(programAfter, programLibrary);
+}
+
+void TestMakeSetProgram::listShowsEveryPageOnOneLine() {
+    // A page named by hand may hold anything a file name can.
+    QTemporaryDir library;
+    QVERIFY(library.isValid());
+    slydra::test::FixtureLibrary(library.path()).addSet("plain", 1);
+    slydra::test::FixtureLibrary(library.path()).addPage("two\nlines.html");
+    slydra::test::FixtureLibrary(library.path()).addPage("tab\there.html");
+    // Not valid UTF-8: the game cannot name it, so it is not listed, but it is not hidden.
+    const QByteArray latin1Page = QFile::encodeName(library.filePath("images/")) + "caf\xe9.html";
+    const int fd = ::open(latin1Page.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    QVERIFY(fd >= 0);
+    ::close(fd);
+
+    const Run run = runTool(SLYDRA_MAKESET, {"--library", library.path(), "--list"}, home());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QStringLiteral("plain\ntab\\there\ntwo\\nlines\n"));
+    QVERIFY2(run.err.startsWith("slydra-makeset: warning: ") && run.err.count('\n') == 1,
+             qPrintable(run.err));
+    QVERIFY2(run.err.contains("caf\\xE9.html") && run.err.contains("not valid UTF-8"),
+             qPrintable(run.err));
 }
 
 QTEST_GUILESS_MAIN(TestMakeSetProgram)

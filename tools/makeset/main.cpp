@@ -10,8 +10,18 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QTextStream>
+
+#include <dirent.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <new>
 
 #ifdef SLYDRA_MAKESET_SLOWED
 #include <QByteArray>
@@ -28,6 +38,38 @@ int complain(const QString& message, int code) {
     QTextStream(stderr) << "slydra-makeset: " << message << '\n';
     return code;
 }
+
+// Standard output, kept until the end and written then: output that cannot be written (a full
+// disk, a closed file) must fail the run rather than be lost while the tool reports success.
+class Output {
+public:
+    Output& operator<<(const QString& text) {
+        m_bytes += text.toUtf8();
+        return *this;
+    }
+
+    // The exit status `code`, or 1 with a complaint when the output could not be written.
+    int finish(int code) {
+        const char* data = m_bytes.constData();
+        qsizetype left = m_bytes.size();
+        while (left > 0) {
+            const ssize_t written = ::write(STDOUT_FILENO, data, size_t(left));
+            if (written < 0 && errno == EINTR) {
+                continue;
+            }
+            if (written <= 0) {
+                return complain(
+                    QStringLiteral("cannot write the output: %1").arg(qt_error_string(errno)), 1);
+            }
+            data += written;
+            left -= written;
+        }
+        return code;
+    }
+
+private:
+    QByteArray m_bytes;
+};
 
 slydra::makeset::FileOps fileOps() {
     slydra::makeset::FileOps ops = slydra::makeset::FileOps::standard();
@@ -49,32 +91,124 @@ QString setName(const QString& page) {
     return page.endsWith(QStringLiteral(".html")) ? page.chopped(5) : page;
 }
 
-int listSets(const QString& library) {
-    QTextStream out(stdout);
-    for (const QString& page : PictureLibrary(library).ListPictureSets()) {
-        out << setName(page) << '\n';
+// The same refusals as the other commands give a library that is not there.
+std::optional<QString> missingLibrary(const QString& library) {
+    const QFileInfo info(library);
+    if (!info.exists()) {
+        return QStringLiteral("the picture library folder %1 does not exist").arg(library);
+    }
+    if (!info.isDir()) {
+        return QStringLiteral("the picture library %1 is not a folder").arg(library);
+    }
+    return std::nullopt;
+}
+
+// A file name as it is on the disk, each byte that is not printable ASCII written as \xNN.
+QString bytesShown(const QByteArray& name) {
+    QString shown;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        shown += byte >= 0x20 && byte < 0x7F
+                     ? QString(QLatin1Char(c))
+                     : QStringLiteral("\\x") +
+                           QString::number(byte, 16).rightJustified(2, QLatin1Char('0')).toUpper();
+    }
+    return shown;
+}
+
+// Pages whose names are not valid UTF-8: the game cannot name them, so it never lists them.
+QList<QByteArray> pagesNamedOutsideUtf8(const QString& pagesFolder) {
+    QList<QByteArray> names;
+    DIR* dir = ::opendir(QFile::encodeName(pagesFolder).constData());
+    if (dir == nullptr) {
+        return names;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        const qsizetype dot = name.lastIndexOf('.');
+        if (name.startsWith('.') || dot < 0 || !name.mid(dot + 1).toLower().startsWith("htm")) {
+            continue;
+        }
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString decoded = utf8(name);
+        if (utf8.hasError()) {
+            names.append(name);
+        }
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+int listSets(const QString& library, bool named, Output& out) {
+    if (named) {
+        if (const auto missing = missingLibrary(library)) {
+            return complain(*missing, 1);
+        }
+    }
+    const PictureLibrary game(library);
+    for (const QString& page : game.ListPictureSets()) {
+        // One line a set, whatever its page's name holds.
+        out << PictureLibrary::shownName(setName(page)) << QStringLiteral("\n");
+    }
+    for (const QByteArray& page : pagesNamedOutsideUtf8(game.pagesFolder())) {
+        complain(QStringLiteral("warning: the page %1 in %2 is not listed: its name is not valid "
+                                "UTF-8, so the game cannot show it; rename it")
+                     .arg(bytesShown(page), game.pagesFolder()),
+                 0);
     }
     return 0;
 }
 
-int removeSet(const QString& name, const QString& library) {
+int removeSet(const QString& name, const QString& library, Output& out) {
     const MakeSetResult result = slydra::makeset::removeSet(name, library, fileOps());
     if (!result) {
         return complain(result.message, result.exitCode());
     }
-    QTextStream(stdout) << "Removed the picture set " << slydra::makeset::pageFileName(name)
-                        << " from " << PictureLibrary(library).pagesFolder() << '\n';
+    out << QStringLiteral("Removed the picture set %1 from %2\n")
+               .arg(slydra::makeset::pageFileName(name), PictureLibrary(library).pagesFolder());
     return 0;
 }
 
-// `create`: the library is the player's own, made on first use, and only once the picture has
-// been read, so that a run that fails leaves nothing behind. A library named with --library
-// must be there already, so that a mistyped folder is not silently created.
-int makeSet(const QString& picturePath, const QString& name, const QString& library, bool force,
-            slydra::makeset::Crop crop, bool create) {
+// How the set is to be named and where it goes.
+struct Target {
+    QString name;     // as given on the command line
+    QString library;  // the folder that holds images/
+    bool force = false;
+    // The name made valid and free (as a dropped picture's is), rather than refused.
+    bool freeName = false;
+    // The library is the player's own, made on first use; one named with --library must be
+    // there already, so that a mistyped folder is not silently created.
+    bool create = false;
+};
+
+// The first of NAME, NAME-2, ... made valid that no set uses in the library or in the game's own
+// library beside this program, both of which the game lists.
+QString freeNameFor(const Target& target) {
+    return slydra::makeset::freeSetName(slydra::makeset::validNameFrom(target.name),
+                                        {target.library, PictureLibrary::programFolder()});
+}
+
+// The one line that says what was made: the page's name comes first and holds only the
+// characters a set's name may hold, so that a program reading this line finds it safely.
+QString madeLine(const Target& target, const QString& name) {
+    QString line = QStringLiteral("Made the picture set %1 in %2")
+                       .arg(slydra::makeset::pageFileName(name),
+                            QDir::cleanPath(PictureLibrary(target.library).pagesFolder()));
+    if (name != target.name) {
+        line += QStringLiteral(" (the name \"%1\" became \"%2\")")
+                    .arg(PictureLibrary::shownName(target.name), name);
+    }
+    return line + QStringLiteral("; Slydra lists it from its next start\n");
+}
+
+int makeSet(const QString& picturePath, const Target& target, slydra::makeset::Crop crop,
+            Output& out) {
+    QString name = target.freeName ? freeNameFor(target) : target.name;
     // Refusals first, so a wrong name is reported before a large photo is decoded.
-    if (!create || QFileInfo::exists(library)) {
-        if (const auto check = slydra::makeset::checkTarget(name, library, force); !check) {
+    if (!target.create || QFileInfo::exists(target.library)) {
+        if (const auto check = slydra::makeset::checkTarget(name, target.library, target.force);
+            !check) {
             return complain(check.message, check.exitCode());
         }
     }
@@ -85,32 +219,61 @@ int makeSet(const QString& picturePath, const QString& name, const QString& libr
     if (const auto tooSmall = slydra::makeset::checkPictureSize(picture.image.size())) {
         return complain(*tooSmall, 1);
     }
-    if (create && !QDir().mkpath(library)) {
-        return complain(QStringLiteral("cannot create the folder %1").arg(library), 1);
+    if (target.create && !QDir().mkpath(target.library)) {
+        return complain(QStringLiteral("cannot create the folder %1").arg(target.library), 1);
     }
-    const MakeSetResult result = slydra::makeset::makeSet(
-        slydra::makeset::squareOf(picture.image, crop), name, library, force, fileOps());
+    const QImage square = slydra::makeset::squareOf(picture.image, crop);
+    MakeSetResult result;
+    // Another run may take a free name between the look and the making; the making refuses
+    // then, and the next free name is tried.
+    for (int attempt = 0;; ++attempt) {
+        result = slydra::makeset::makeSet(square, name, target.library, target.force, fileOps());
+        if (result || !target.freeName || result.outcome != MakeSetResult::Outcome::Refused ||
+            attempt == 3) {
+            break;
+        }
+        name = freeNameFor(target);
+    }
     if (!result) {
         return complain(result.message, result.exitCode());
     }
     if (!result.warning.isEmpty()) {
         complain(QStringLiteral("warning: ") + result.warning, 0);
     }
-    QTextStream(stdout) << "Made the picture set " << slydra::makeset::pageFileName(name) << " in "
-                        << QDir::cleanPath(PictureLibrary(library).pagesFolder())
-                        << "; Slydra lists it from its next start\n";
+    out << madeLine(target, name);
     return 0;
 }
 
-}  // namespace
+// What a run that ran out of memory says, with the limit it ran under where it had one.
+QString outOfMemory() {
+    QString message = QStringLiteral("there is not enough memory to make the set");
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+        message += QStringLiteral(" within the %1 MiB this run may use")
+                       .arg(quint64(limit.rlim_cur) / (1024 * 1024));
+    }
+    return message;
+}
 
-int main(int argc, char* argv[]) {
-    // A plain core application is enough: image reading, scaling and GIF writing need no
-    // display, so the tool also runs over ssh and in scripts.
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("slydra-makeset"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(SLYDRA_VERSION));
+// The first option given more than once: the last value would otherwise win without a word
+// (`--remove a --remove b` removing only b).
+std::optional<QString> repeatedOption(const QCommandLineParser& parser,
+                                      const QList<QCommandLineOption>& options) {
+    const QStringList given = parser.optionNames();
+    for (const QCommandLineOption& option : options) {
+        const auto times = std::count_if(given.begin(), given.end(), [&](const QString& name) {
+            return option.names().contains(name);
+        });
+        if (times > 1) {
+            return QStringLiteral("--%1 is given %2 times; give it once")
+                .arg(option.names().last())
+                .arg(times);
+        }
+    }
+    return std::nullopt;
+}
 
+int run(Output& out) {
     const QString playerLibrary = PictureLibrary::playerFolder();
     QCommandLineParser parser;
     parser.setApplicationDescription(
@@ -121,8 +284,13 @@ int main(int argc, char* argv[]) {
                        "Exit status: 0 when done, 2 when the name or the command line is wrong, "
                        "1 when anything else fails; the library is then left as it was.")
             .arg(QDir::cleanPath(playerLibrary)));
-    const QCommandLineOption helpOption = parser.addHelpOption();
-    const QCommandLineOption versionOption = parser.addVersionOption();
+    // Our own help and version options: Qt's would also offer --help-all, whose Qt options
+    // mean nothing to a player.
+    const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")},
+                                        QStringLiteral("Print this help and exit."));
+    const QCommandLineOption versionOption(
+        QStringList{QStringLiteral("v"), QStringLiteral("version")},
+        QStringLiteral("Print the version and exit."));
     const QCommandLineOption libraryOption(
         QStringLiteral("library"),
         QStringLiteral("Work on the picture library in DIR (the folder that holds images/) "
@@ -130,6 +298,12 @@ int main(int argc, char* argv[]) {
         QStringLiteral("DIR"));
     const QCommandLineOption forceOption(QStringLiteral("force"),
                                          QStringLiteral("Replace an existing set of that name."));
+    const QCommandLineOption freeNameOption(
+        QStringLiteral("free-name"),
+        QStringLiteral("Make NAME a name that can be used, as the game names a dropped picture's "
+                       "set: any character but A-Z, a-z, 0-9, '-' and '_' becomes '-', and a "
+                       "name that a set of this library or of the game's own has gets -2, -3, "
+                       "... added. The line that says where the set went gives the name."));
     const QCommandLineOption cropOption(
         QStringLiteral("crop"),
         QStringLiteral("Which square of a picture that is not square to use: centre (the "
@@ -140,7 +314,10 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption removeOption(QStringLiteral("remove"),
                                           QStringLiteral("Remove the set NAME from the library."),
                                           QStringLiteral("NAME"));
-    parser.addOptions({libraryOption, forceOption, cropOption, listOption, removeOption});
+    const QList<QCommandLineOption> options{helpOption,  versionOption,  libraryOption,
+                                            forceOption, freeNameOption, cropOption,
+                                            listOption,  removeOption};
+    parser.addOptions(options);
     parser.addPositionalArgument(QStringLiteral("PICTURE"),
                                  QStringLiteral("The picture, in any format Qt reads."));
     parser.addPositionalArgument(
@@ -155,11 +332,16 @@ int main(int argc, char* argv[]) {
         }
         return complain(error + QStringLiteral("; see --help"), 2);
     }
+    if (const auto repeated = repeatedOption(parser, options)) {
+        return complain(*repeated + QStringLiteral("; see --help"), 2);
+    }
     if (parser.isSet(helpOption)) {
-        parser.showHelp(0);
+        out << parser.helpText();
+        return 0;
     }
     if (parser.isSet(versionOption)) {
-        parser.showVersion();
+        out << QStringLiteral("slydra-makeset %1\n").arg(QCoreApplication::applicationVersion());
+        return 0;
     }
     const QStringList args = parser.positionalArguments();
     const QString library =
@@ -167,14 +349,15 @@ int main(int argc, char* argv[]) {
 
     if (parser.isSet(listOption) || parser.isSet(removeOption)) {
         if (!args.isEmpty() || parser.isSet(forceOption) || parser.isSet(cropOption) ||
+            parser.isSet(freeNameOption) ||
             (parser.isSet(listOption) && parser.isSet(removeOption))) {
             return complain(
                 QStringLiteral("--list and --remove take no other arguments but --library; see "
                                "--help"),
                 2);
         }
-        return parser.isSet(listOption) ? listSets(library)
-                                        : removeSet(parser.value(removeOption), library);
+        return parser.isSet(listOption) ? listSets(library, parser.isSet(libraryOption), out)
+                                        : removeSet(parser.value(removeOption), library, out);
     }
 
     if (args.size() != 2) {
@@ -187,9 +370,38 @@ int main(int argc, char* argv[]) {
                                        "--help"),
                         2);
     }
-    if (const auto badName = slydra::makeset::validateName(args[1])) {
-        return complain(*badName, 2);
+    const Target target{args[1], library, parser.isSet(forceOption), parser.isSet(freeNameOption),
+                        !parser.isSet(libraryOption)};
+    if (target.force && target.freeName) {
+        return complain(QStringLiteral("--force and --free-name cannot be given together: a free "
+                                       "name replaces no set; see --help"),
+                        2);
     }
-    return makeSet(args[0], args[1], library, parser.isSet(forceOption), *crop,
-                   !parser.isSet(libraryOption));
+    if (!target.freeName) {
+        if (const auto badName = slydra::makeset::validateName(target.name)) {
+            return complain(QStringLiteral("%1; type \"%2\" instead, or add --free-name")
+                                .arg(*badName, slydra::makeset::validNameFrom(target.name)),
+                            2);
+        }
+    }
+    return makeSet(args[0], target, *crop, out);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    // A plain core application is enough: image reading, scaling and GIF writing need no
+    // display, so the tool also runs over ssh and in scripts.
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("slydra-makeset"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(SLYDRA_VERSION));
+    Output out;
+    int code = 1;
+    try {
+        code = run(out);
+    } catch (const std::bad_alloc&) {
+        // Nothing is half written: the set maker moves a set into place only once it is whole.
+        return complain(outOfMemory(), 1);
+    }
+    return out.finish(code);
 }
