@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QFile>
@@ -13,9 +14,16 @@
 #include <gif_lib.h>
 #include <libimagequant.h>
 
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
+
+// The OpenMP runtime that libimagequant is built with (gcc's libgomp, linked by name in
+// CMakeLists.txt so that a clang build calls the same runtime); declared here because only gcc
+// ships its omp.h.
+extern "C" {
+int omp_get_max_threads();
+void omp_set_num_threads(int);
+}
 
 namespace slydra::gif {
 
@@ -58,25 +66,36 @@ QString gifError(const char* what, int code, int systemError = 0) {
         text ? QString::fromLatin1(text) : QStringLiteral("unknown GIF error"));
 }
 
-// libimagequant spreads its loops over OpenMP threads of its own; for a picture of a few
-// thousand pixels that costs more than it saves, and on a busy machine their waiting for each
-// other costs tens of times the work itself. OpenMP keeps the thread count per calling thread,
-// so this limits only the thread that calls it. Looked up at run time: a libimagequant built
-// without OpenMP has nothing to limit.
-void quantizeOnThisThreadOnly() {
-    using SetThreads = void (*)(int);
-    static const auto setThreads =
-        reinterpret_cast<SetThreads>(::dlsym(RTLD_DEFAULT, "omp_set_num_threads"));
-    if (setThreads) {
-        setThreads(1);
-    }
-}
+// The program's one thread policy is Qt's global thread pool: the set maker writes its tiles
+// side by side there. libimagequant also spreads some of its loops over an OpenMP team of its
+// own, as many threads as the machine has cores, started for each picture by the thread that
+// calls it; for a tile of a few thousand pixels that costs more than it saves, and a team per
+// pool thread would oversubscribe the machine many times over. libimagequant 2.x has no setting
+// for this, and OpenMP keeps the team size per calling thread, so at Quick the quantiser is
+// given a team of one for the call and the calling thread's own setting is put back after:
+// nothing is left changed on a pool thread or on the window's. Thorough keeps the team, for
+// pictures made one at a time.
+class OpenMpTeamOfOne {
+public:
+    OpenMpTeamOfOne() : m_before(omp_get_max_threads()) { omp_set_num_threads(1); }
+    ~OpenMpTeamOfOne() { omp_set_num_threads(m_before); }
+    OpenMpTeamOfOne(const OpenMpTeamOfOne&) = delete;
+    OpenMpTeamOfOne& operator=(const OpenMpTeamOfOne&) = delete;
+
+private:
+    int m_before;
+};
 
 // Runs libimagequant over an opaque image. `rgba` must stay alive until the
 // liq_image built on it is gone, which is why it is passed in by the caller.
 std::optional<QString> quantize(const QImage& rgba, Effort effort, Quantized& out) {
     const int width = rgba.width();
     const int height = rgba.height();
+    // First, so that the quantiser sees its team size from its first call to its last.
+    std::optional<OpenMpTeamOfOne> teamOfOne;
+    if (effort == Effort::Quick) {
+        teamOfOne.emplace();
+    }
 
     std::unique_ptr<liq_attr, LiqAttrDeleter> attr(liq_attr_create());
     if (!attr) {
@@ -85,9 +104,6 @@ std::optional<QString> quantize(const QImage& rgba, Effort effort, Quantized& ou
     // Speed 3 keeps nearly all of the slowest setting's quality at a fraction of its time;
     // 8 leaves out the quantiser's feedback loop and is about as fast as it goes.
     liq_set_speed(attr.get(), effort == Effort::Quick ? 8 : 3);
-    if (effort == Effort::Quick) {
-        quantizeOnThisThreadOnly();
-    }
 
     std::vector<void*> rows(static_cast<size_t>(height));
     for (int y = 0; y < height; ++y) {

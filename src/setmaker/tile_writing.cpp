@@ -9,32 +9,16 @@
 #include <QDir>
 #include <QFile>
 #include <QRect>
-
-#include <sys/stat.h>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
-#include <system_error>
-#include <thread>
 #include <utility>
+#include <vector>
 
 namespace slydra::makeset {
 
 namespace {
-
-// giflib creates its files readable by their owner only; a library installed for every user
-// needs tiles that every user's game can read, so the files get what the umask allows.
-// Read once, before any thread is started: reading the umask means setting it for a moment.
-mode_t currentUmask() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return mask;
-}
-
-void makeReadableAsUsual(const QString& path, mode_t mask) {
-    ::chmod(QFile::encodeName(path).constData(), 0666 & ~mask);
-}
 
 std::optional<QString> writePage(const QByteArray& html, const QString& path) {
     QFile file(path);
@@ -49,35 +33,15 @@ std::optional<QString> writePage(const QByteArray& html, const QString& path) {
 }
 
 // Quantising the tiles is nearly all of the time a set takes; each tile is independent of the
-// others, so they are written on as many threads as the machine has cores, within reason.
-// Returns the first failure in the order of `jobs`.
-std::optional<QString> writeAll(const std::vector<std::pair<QImage, QString>>& jobs,
-                                const FileOps::WriteTile& write) {
-    const mode_t mask = currentUmask();
-    std::vector<std::optional<QString>> errors(jobs.size());
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        for (std::size_t i = next++; i < jobs.size(); i = next++) {
-            errors[i] = write(jobs[i].first, jobs[i].second);
-            if (!errors[i]) {
-                makeReadableAsUsual(jobs[i].second, mask);
-            }
-        }
-    };
-    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1U, 8U);
-    std::vector<std::thread> helpers;
-    try {
-        for (unsigned t = 1; t < threads; ++t) {
-            helpers.emplace_back(work);
-        }
-    } catch (const std::system_error&) {
-        // Fewer helpers, or none: the work is the same, only slower.
-    }
-    work();
-    for (std::thread& helper : helpers) {
-        helper.join();
-    }
-    for (auto& error : errors) {
+// others, so they are written side by side on Qt's global thread pool, the program's one pool
+// (the quantiser itself keeps to the thread that calls it, see gif_writer.cpp). Returns the
+// first failure in the order of `jobs`.
+std::optional<QString> writeTiles(const std::vector<std::pair<QImage, QString>>& jobs,
+                                  const FileOps::WriteTile& write) {
+    const auto errors = QtConcurrent::blockingMapped<std::vector<std::optional<QString>>>(
+        jobs,
+        [&write](const std::pair<QImage, QString>& job) { return write(job.first, job.second); });
+    for (const auto& error : errors) {
         if (error) {
             return error;
         }
@@ -166,14 +130,13 @@ std::optional<QString> writeNewFiles(const QString& name, const QImage& picture,
         jobs.emplace_back(tiles2x[i], work.tiles + kNew + tileFileName2x(name, k));
         jobs.emplace_back(tiles[i], work.tiles + kNew + tileFileName(name, k));
     }
-    if (auto error = writeAll(jobs, ops.writeTile)) {
+    if (auto error = writeTiles(jobs, ops.writeTile)) {
         return error;
     }
     const QString page = work.pages + kNew + pageFileName(name);
     if (auto error = writePage(pageHtml(name), page)) {
         return error;
     }
-    makeReadableAsUsual(page, currentUmask());
     // The tiles half first: incoming/ in the pages half is what says that all is there.
     for (const QString& half : {work.tiles, work.pages}) {
         if (auto error = renameFile(half + kNew, half + kIncoming)) {

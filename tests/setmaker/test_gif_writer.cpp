@@ -13,8 +13,21 @@
 #include "setmaker/gif_writer.h"
 #include "support/channel_error.h"
 
+#include <QRandomGenerator>
+
 #include <sys/stat.h>
 
+#include <fstream>
+#include <string>
+#include <thread>
+
+// libimagequant's OpenMP runtime, as the writer calls it.
+extern "C" {
+int omp_get_max_threads();
+void omp_set_num_threads(int);
+}
+
+using slydra::gif::Effort;
 using slydra::gif::writeGif;
 
 namespace {
@@ -45,6 +58,29 @@ QImage quadrants(int w, int h) {
     return img;
 }
 
+// Colours at random: the quantiser's hardest case, for which it starts every helper it has.
+QImage noise(int w, int h) {
+    QImage img(w, h, QImage::Format_RGB32);
+    QRandomGenerator random(7);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            img.setPixel(x, y, random.generate() | 0xFF000000);
+        }
+    }
+    return img;
+}
+
+// How many threads this process runs now.
+int threadCount() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("Threads:", 0) == 0) {
+            return std::stoi(line.substr(8));
+        }
+    }
+    return -1;
+}
+
 QImage flat(int w, int h, QRgb colour, QImage::Format format = QImage::Format_RGB32) {
     QImage img(w, h, format);
     img.fill(colour);
@@ -63,6 +99,7 @@ private slots:
     void alphaIsCompositedOnWhite();
     void replacesExistingFile();
     void everyoneMayReadTheFile();
+    void quickKeepsToTheCallingThread();
     void failures_data();
     void failures();
 
@@ -153,6 +190,30 @@ void TestGifWriter::everyoneMayReadTheFile() {
     QVERIFY(p & QFile::ReadGroup);
     QVERIFY(p & QFile::ReadOther);
     QVERIFY(!(p & QFile::WriteOther));
+}
+
+void TestGifWriter::quickKeepsToTheCallingThread() {
+    // Tiles are written at Quick on every thread of the pool at once: a team of quantiser
+    // threads under each would swamp the machine, and a team size left changed would change
+    // whatever else that thread quantises. On a thread of its own, whose OpenMP team (if one
+    // started) would still be alive when the count is taken.
+    const QString path = dir_.filePath("noise.gif");
+    std::optional<QString> error;
+    int before = 0;
+    int after = 0;
+    int teamSizeAfter = 0;
+    std::thread writer([&] {
+        omp_set_num_threads(3);
+        before = threadCount();
+        error = writeGif(noise(140, 140), path, Effort::Quick);
+        after = threadCount();
+        teamSizeAfter = omp_get_max_threads();
+    });
+    writer.join();
+    QVERIFY2(!error, qPrintable(error.value_or(QString())));
+    QVERIFY2(after <= before,
+             qPrintable(QStringLiteral("%1 threads before, %2 after").arg(before).arg(after)));
+    QCOMPARE(teamSizeAfter, 3);
 }
 
 void TestGifWriter::failures_data() {

@@ -171,6 +171,8 @@ private slots:
     void tilesMatchTheCentredSquare_data();
     void tilesMatchTheCentredSquare();
     void filesAreReadableByEveryone();
+    void filesTakeTheirModeFromTheUmask_data();
+    void filesTakeTheirModeFromTheUmask();
     void pageShowsTheTilesInReadingOrder();
     void transparencyBecomesWhite();
     void tooSmallPicturesAreRefused_data();
@@ -285,6 +287,32 @@ void TestMakeSet::filesAreReadableByEveryone() {
         struct stat info {};
         QCOMPARE(::stat(QFile::encodeName(library.filePath(file)).constData(), &info), 0);
         QVERIFY2(info.st_mode & S_IROTH, qPrintable(file));
+    }
+}
+
+void TestMakeSet::filesTakeTheirModeFromTheUmask_data() {
+    QTest::addColumn<int>("umask");
+    QTest::newRow("022, the usual") << 022;
+    QTest::newRow("027, nothing for others") << 027;
+    QTest::newRow("077, the owner's alone") << 077;
+    QTest::newRow("002, a shared group") << 002;
+}
+
+void TestMakeSet::filesTakeTheirModeFromTheUmask() {
+    // The player's umask says who may read what they make, as for any file they write.
+    QFETCH(int, umask);
+    QTemporaryDir library;
+    QVERIFY(library.isValid());
+    const mode_t old = ::umask(mode_t(umask));
+    const MakeSetResult made =
+        slydra::makeset::makeSet(photo(100, 100), "masked", library.path(), false);
+    ::umask(old);
+    QVERIFY2(made, qPrintable(made.message));
+    for (const QString& file : setFiles("masked")) {
+        struct stat info {};
+        QCOMPARE(::stat(QFile::encodeName(library.filePath(file)).constData(), &info), 0);
+        QVERIFY2((info.st_mode & 07777) == (0666 & ~mode_t(umask)),
+                 qPrintable(QStringLiteral("%1: %2").arg(file).arg(info.st_mode & 07777, 0, 8)));
     }
 }
 
