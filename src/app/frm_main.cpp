@@ -3,9 +3,11 @@
 
 #include "app/frm_main.h"
 
+#include "app/best_time_delegate.h"
 #include "app/dropped_pictures.h"
 #include "app/qt_platform.h"
 #include "pictures/tile_picture.h"
+#include "platform/user_folders.h"
 #include "setmaker/make_set.h"
 
 #include <QAbstractItemView>
@@ -89,6 +91,14 @@ QIcon builtInIcon(const QString& path) {
 }
 
 const QString kStartupPrefix = QStringLiteral("bird_");
+// The page of the set start-up deals, the name its best time is kept under.
+const QString kStartupPage = QStringLiteral("bird.html");
+
+// Empty when the player has no home to be found: then no time is kept beyond the run.
+QString bestTimesFolder() {
+    const QString state = userStateHome();
+    return state.isEmpty() ? QString() : state + QStringLiteral("/slydra");
+}
 // Start-up makes both grids' cells this many twips across and down.
 constexpr int kCellTwips = 1000;
 
@@ -115,7 +125,8 @@ Frm_Main::Frm_Main(Platform& platform, const QString& programFolder, const QStri
       m_library(programFolder, playerFolder, qGuiApp->devicePixelRatio()),
       m_clock(platform),
       m_board(Grid1, Grid2, ImageList1, m_clock, platform),
-      m_choice(m_library, ImageList1, m_board, Grid1, Grid2, platform) {
+      m_choice(m_library, ImageList1, m_board, Grid1, Grid2, platform),
+      m_bestTimes(bestTimesFolder()) {
     setObjectName(QStringLiteral("Frm_Main"));
     setWindowTitle(QStringLiteral("Form1"));
     setWindowIcon(builtInIcon(QStringLiteral(":/builtin/slydra.png")));
@@ -252,9 +263,27 @@ void Frm_Main::wireEvents() {
     connect(entries, &QAbstractItemModel::rowsRemoved, this, &Frm_Main::fitListToEntries);
     connect(entries, &QAbstractItemModel::modelReset, this, &Frm_Main::fitListToEntries);
     connect(entries, &QAbstractItemModel::dataChanged, this, &Frm_Main::fitListToEntries);
+    wireBestTimes();
     // The preview follows the mouse buttons themselves: a button's pressed and released signals
     // also fire for the keyboard, which must show nothing.
     Command5->installEventFilter(this);
+}
+
+// The list shows each set's best time beside its name; the board says when one may be won.
+void Frm_Main::wireBestTimes() {
+    BestTimeDelegate::install(Combo1);
+    connect(Combo1->model(), &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) {
+                BestTimeDelegate::showTimes(Combo1, m_bestTimes, first, last);
+            });
+    m_board.dealt = [this] {
+        const QString& chosen = m_choice.pageName();
+        m_bestTimes.dealt(chosen.isEmpty() ? kStartupPage : chosen);
+    };
+    m_board.won = [this](std::int64_t secs) {
+        m_bestTimes.won(secs);
+        BestTimeDelegate::showTimes(Combo1, m_bestTimes);
+    };
 }
 
 void Frm_Main::fitListToEntries() {

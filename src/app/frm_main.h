@@ -7,6 +7,7 @@
 #include "board/board.h"
 #include "board/grid.h"
 #include "board/image_list.h"
+#include "clock/best_times.h"
 #include "clock/game_clock.h"
 #include "pictures/picture_choice.h"
 #include "pictures/picture_library.h"
@@ -61,6 +62,7 @@ public:
     clock::GameClock& gameClock() { return m_clock; }
     board::Board& gameBoard() { return m_board; }
     pictures::PictureChoice& pictureChoice() { return m_choice; }
+    const clock::BestTimes& bestTimes() const { return m_bestTimes; }
     const pictures::PictureLibrary& library() const { return m_library; }
 
     void Form_Load();
@@ -91,6 +93,7 @@ private:
     void loadBuiltInPictures();
     void wireEvents();
     void fitListToEntries();
+    void wireBestTimes();
     static void sizeGrid(board::Grid& grid);
     void startReadingStartupTiles();
     std::vector<pictures::TileRead> takeStartupTiles();
@@ -104,6 +107,8 @@ private:
     clock::GameClock m_clock;
     board::Board m_board;
     pictures::PictureChoice m_choice;
+    // The player's best times, in $XDG_STATE_HOME/slydra.
+    clock::BestTimes m_bestTimes;
     // The entry whose set is on the board, so a set that fails to load can give the choice back.
     int m_chosenIndex = -1;
     // The start-up set's tiles, read in runs of consecutive tiles on threads of their own while

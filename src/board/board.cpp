@@ -88,6 +88,9 @@ void Board::Shuffle() {
     Grid1.setVisible(true);
     m_clock.GameOn = false;
     m_platform.setMousePointer(MousePointer::Default);
+    if (dealt) {
+        dealt();
+    }
 }
 
 void Board::moveleft() {
@@ -298,6 +301,9 @@ void Board::wincheck() {
     }
     m_clock.GameOn = false;
     const QString timeTaken = m_clock.caption();
+    if (won) {
+        won(m_clock.shownSeconds());
+    }
     m_platform.showMessage(winMessage(timeTaken), MessageIcon::Information,
                            QStringLiteral("Slydra"));
 }

@@ -8,6 +8,9 @@
 #include "clock/game_clock.h"
 #include "platform/platform.h"
 
+#include <cstdint>
+#include <functional>
+
 namespace slydra::board {
 
 // An arrow key: the way the tile on the far side of the blank slides into it.
@@ -51,6 +54,11 @@ public:
     void slideByKey(SlideDirection direction);
 
     static QString winMessage(const QString& timeTaken);
+
+    // Told of every deal once it is dealt, and of every win, with the seconds the clock shows,
+    // before the message: for records kept beside the game, which the rules never read.
+    std::function<void()> dealt;
+    std::function<void(std::int64_t shownSecs)> won;
 
 private:
     // One direction test: the blank must be the clicked cell's neighbour at (dRow, dCol).

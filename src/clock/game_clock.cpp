@@ -44,6 +44,7 @@ QString GameClock::formatTime(std::int64_t secs) {
 }
 
 void GameClock::FindTime(std::int64_t secs) {
+    m_shownSecs = secs;
     m_caption = formatTime(secs);
     if (captionChanged) {
         captionChanged(m_caption);

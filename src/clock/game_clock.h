@@ -30,12 +30,15 @@ public:
     static QString formatTime(std::int64_t secs);
 
     const QString& caption() const { return m_caption; }
+    // The seconds the caption shows.
+    std::int64_t shownSeconds() const { return m_shownSecs; }
     // Called with every caption written, so the window can show it.
     std::function<void(const QString&)> captionChanged;
 
 private:
     Platform& m_platform;
     QString m_caption = QStringLiteral("00:00:00");
+    std::int64_t m_shownSecs = 0;
 };
 
 }  // namespace slydra::clock

@@ -25,6 +25,7 @@ bool PictureChoice::load(const QString& prefix, const QString& setName) {
         return false;
     }
     PicSetName = prefix;
+    m_pageName = setName;
     return true;
 }
 

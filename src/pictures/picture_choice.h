@@ -20,6 +20,8 @@ public:
 
     // Prefix of the set this choice loaded last; empty until the player chooses one.
     QString PicSetName;
+    // Page name of that set ("bird.html"), the name its records are kept under.
+    const QString& pageName() const { return m_pageName; }
 
     // The player chose `entry` from the list. False when the set could not be loaded, in which
     // case the message has been shown and everything is as it was.
@@ -37,6 +39,7 @@ private:
     const board::Grid& m_grid1;
     const board::Grid& m_grid2;
     Platform& m_platform;
+    QString m_pageName;
 };
 
 }  // namespace slydra::pictures

@@ -185,6 +185,42 @@ private slots:
         QCOMPARE(f.platform.messages.back().prompt, kWinPrefix + QStringLiteral("00:00:09"));
     }
 
+    // Records beside the game hear of every deal and of every win, with the seconds the label
+    // shows, before the message box holds the game up.
+    void dealsAndWinsAreReported() {
+        BoardFixture f;
+        int deals = 0;
+        bool dealtWhole = false;
+        f.board.dealt = [&] {
+            ++deals;
+            dealtWhole = f.Grid1.Visible() && !f.clock.GameOn;
+        };
+        QList<std::pair<std::int64_t, qsizetype>> wins;  // seconds, messages shown before
+        f.board.won = [&](std::int64_t secs) { wins.append({secs, f.platform.messages.size()}); };
+
+        f.platform.now = 100;
+        f.click(0, 0);
+        f.board.Shuffle();
+        QCOMPARE(deals, 1);
+        QVERIFY(dealtWhole);
+        QVERIFY(wins.isEmpty());
+
+        f.lay(kOneSlideFromSolved);
+        f.click(0, 0);
+        f.platform.now = 100 + 207;
+        f.clock.Timer1_Timer();
+        f.click(4, 4);
+        QCOMPARE(wins, (QList<std::pair<std::int64_t, qsizetype>>{{207, 0}}));
+
+        // A win of the same board again is reported as it is: counting it is not the rules' job.
+        f.click(4, 3);
+        f.platform.now += 9;
+        f.clock.Timer1_Timer();
+        f.click(4, 4);
+        QCOMPARE(wins, (QList<std::pair<std::int64_t, qsizetype>>{{207, 0}, {9, 1}}));
+        QCOMPARE(deals, 1);
+    }
+
     void onlyTheTextsDecideAWin() {
         // Hidden numbers, odd colours and pictures: still won from the texts alone.
         BoardFixture f;

@@ -34,6 +34,7 @@ private slots:
         clock.FindTime(secs);
         QCOMPARE(clock.caption(), shown);
         QCOMPARE(written, shown);
+        QCOMPARE(clock.shownSeconds(), secs);
     }
 
     void hugeCountsDoNotOverflow() {
