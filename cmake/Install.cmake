@@ -35,18 +35,6 @@ function(make_relative_link link target)
     ")
 endfunction()
 
-# Debian wants manual pages and changelogs compressed; man and zless read them either way.
-# gzip -n keeps the name and time out of the file, so every build gives the same bytes.
-find_program(SLYDRA_GZIP gzip REQUIRED)
-function(slydra_gzip source output)
-    # Ninja makes an output's folder itself, Make does not.
-    get_filename_component(folder ${output} DIRECTORY)
-    file(MAKE_DIRECTORY ${folder})
-    add_custom_command(OUTPUT ${output}
-                       COMMAND sh -c "${SLYDRA_GZIP} -9n <\"$1\" >\"$2\"" gzip ${source} ${output}
-                       DEPENDS ${source} VERBATIM)
-endfunction()
-
 install(TARGETS slydra RUNTIME DESTINATION ${SLYDRA_PROGRAM_DIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/images/ DESTINATION ${SLYDRA_PICTURES_DIR}/images)
 if(NOT SLYDRA_PICTURES_DIR STREQUAL SLYDRA_PROGRAM_DIR)
@@ -62,20 +50,18 @@ foreach(program IN LISTS slydra_linked_programs)
     make_relative_link(${SLYDRA_LINK_DIR}/${program} ${SLYDRA_PROGRAM_DIR}/${program})
 endforeach()
 
-# The manual pages, section 6 (games), and the documents Debian keeps for every package.
-set(slydra_compressed)
-# The pages carry the version from the one place the project keeps it.
+# The manual pages, section 6 (games), carrying the version. A package build compresses them,
+# as it does the changelog; man reads them either way.
 foreach(page slydra.6 slydra-makeset.6)
     configure_file(${PROJECT_SOURCE_DIR}/data/man/${page} ${CMAKE_BINARY_DIR}/man/${page} @ONLY)
-    slydra_gzip(${CMAKE_BINARY_DIR}/man/${page} ${CMAKE_BINARY_DIR}/man/${page}.gz)
-    list(APPEND slydra_compressed ${CMAKE_BINARY_DIR}/man/${page}.gz)
-    install(FILES ${CMAKE_BINARY_DIR}/man/${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+    install(FILES ${CMAKE_BINARY_DIR}/man/${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 endforeach()
-slydra_gzip(${PROJECT_SOURCE_DIR}/data/changelog ${CMAKE_BINARY_DIR}/doc/changelog.gz)
-list(APPEND slydra_compressed ${CMAKE_BINARY_DIR}/doc/changelog.gz)
-add_custom_target(slydra_compressed_documents ALL DEPENDS ${slydra_compressed})
-install(FILES ${CMAKE_BINARY_DIR}/doc/changelog.gz ${PROJECT_SOURCE_DIR}/data/copyright
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The documents Debian keeps for every package. debhelper installs them itself in a package.
+option(SLYDRA_INSTALL_DOCS "Install the copyright file and the changelog into the doc folder" ON)
+if(SLYDRA_INSTALL_DOCS)
+    install(FILES ${PROJECT_SOURCE_DIR}/debian/copyright ${PROJECT_SOURCE_DIR}/debian/changelog
+            DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()
 
 install(FILES ${PROJECT_SOURCE_DIR}/data/slydra.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

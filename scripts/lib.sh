@@ -22,9 +22,11 @@ SLYDRA_FUZZ_PACKAGES=(
     clang libclang-rt-14-dev
 )
 
-# What building the Debian package needs besides: dpkg-buildflags and dpkg-shlibdeps.
+# What building the Debian package needs besides: dpkg-buildpackage and its helpers, debhelper,
+# and the compilers Debian assumes on every build machine. debian/control's Build-Depends are
+# the game's build packages above, which a check holds it to.
 SLYDRA_PACKAGING_PACKAGES=(
-    dpkg-dev
+    dpkg-dev debhelper build-essential
 )
 
 # What the tests need besides: a real X server, a mouse driver, screenshots, an X11 window manager,
@@ -100,24 +102,40 @@ configure_and_build() {
     cmake --build "$dir" --parallel ${SLYDRA_JOBS:-}
 }
 
-# build_package BUILD_DIR OUT_DIR: the Debian package, built the way Debian builds its own
-# packages: no build type of CMake's, only the flags dpkg-buildflags gives, with the whole
-# hardening set (fortified functions, stack protector, read-only relocations bound at start,
-# position-independent programs). The package lands in OUT_DIR.
+# copy_sources TARGET: the project's files, as a clone of it would hold them (tracked, and new
+# files not ignored), copied into TARGET. Outside a git checkout, everything but the build
+# folders and the packages.
+copy_sources() {
+    local target=$1
+    mkdir -p "$target"
+    if git -C "$SLYDRA_ROOT" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        # A file deleted but not yet committed is skipped, not an error.
+        git -C "$SLYDRA_ROOT" ls-files -z --cached --others --exclude-standard |
+            (cd "$SLYDRA_ROOT" && tar --null -T - --ignore-failed-read -cf - 2>/dev/null) |
+            tar -xf - -C "$target"
+    else
+        tar -C "$SLYDRA_ROOT" --exclude='./build*' --exclude=./dist --exclude=./.git -cf - . |
+            tar -xf - -C "$target"
+    fi
+}
+
+# build_package WORK_DIR OUT_DIR: the Debian source and binary packages, built as Debian builds
+# them: dpkg-buildpackage runs debian/rules, which builds with debhelper (hardened, Debian's
+# compiler flags), strips the programs into a debug-symbols package, compresses the documents
+# and reckons the dependencies. It works in a copy of the sources in WORK_DIR, since it writes
+# beside the tree it builds, so neither the clone nor its parent folder is touched; the
+# packages, the .dsc and the .changes land in OUT_DIR. SLYDRA_JOBS, where set, caps the jobs.
 build_package() {
-    local dir=$1 out=$2
-    local flags
-    # Run in the sources, so that the flags map the source paths in the debugging data to ".".
-    flags=$(cd "$SLYDRA_ROOT" && DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)
-    (
-        # Files and folders in the package are then writable by root alone, whoever builds it.
-        umask 022
-        eval "$flags"
-        configure_and_build "$dir" -DCMAKE_BUILD_TYPE=None -DBUILD_TESTING=OFF \
-            -DCMAKE_CXX_FLAGS="$CPPFLAGS $CXXFLAGS" -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS" \
-            -DSLYDRA_LINK_DIR=games -DSLYDRA_PICTURES_DIR=share/slydra
-        cpack -G DEB -B "$out" --config "$dir/CPackConfig.cmake"
-    )
+    local work=$1 out=$2
+    local version tree
+    version=$(dpkg-parsechangelog -l "$SLYDRA_ROOT/debian/changelog" -S Version)
+    tree=$work/slydra-$version
+    rm -rf "$work"
+    copy_sources "$tree"
+    (cd "$tree" && dpkg-buildpackage -us -uc "-j${SLYDRA_JOBS:-auto}")
+    mkdir -p "$out"
+    rm -f "$out"/slydra_* "$out"/slydra-dbgsym_*
+    find "$work" -maxdepth 1 -type f -exec mv -t "$out" {} +
 }
 
 # The fuzz targets (fuzz/) and their seeds, built by clang in build-fuzz: only what they need.

@@ -2,11 +2,11 @@
 # SPDX-FileCopyrightText: 2026 The Slydra developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-# Builds the Debian package as scripts/package does, from a build folder of its own, for the
-# package checks that follow:
+# Builds the Debian source and binary packages as scripts/package does, for the package checks
+# that follow:
 #   build_deb.sh SOURCE_DIR WORK_DIR
-# The package lands in WORK_DIR/out, built in WORK_DIR/build, which is kept so that the next
-# run only rebuilds what changed.
+# The packages land in WORK_DIR/out; the copy of the sources they were built from, with
+# debhelper's build folder in it, stays in WORK_DIR/build for the checks.
 set -euo pipefail
 
 source_dir=$1 work=$2
@@ -14,10 +14,10 @@ source_dir=$1 work=$2
 rm -rf "$work/out"
 mkdir -p "$work"
 source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
-require_tools cpack dpkg-buildflags dpkg-deb dpkg-shlibdeps
+require_tools dpkg-buildpackage dpkg-parsechangelog dh dpkg-deb dpkg-shlibdeps
 source "$source_dir/scripts/lib.sh"
 
 # Two jobs: ctest runs other tests beside this one, and CI machines may have only two cores.
 SLYDRA_JOBS=2 build_package "$work/build" "$work/out" >"$work/build.log" 2>&1 ||
     { cat "$work/build.log"; exit 1; }
-ls "$work"/out/slydra_*.deb
+ls "$work"/out

@@ -2,13 +2,13 @@
 # SPDX-FileCopyrightText: 2026 The Slydra developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-# Checks the Debian package that build_deb.sh made: its control fields, its contents and
-# documents, its programs (stripped, hardened), and that the game unpacked from it finds its
-# pictures and starts:
-#   check_deb.sh WORK_DIR PROBE
+# Checks the Debian packages that build_deb.sh made: the source package, the binary package's
+# control fields, its contents and documents, its programs (stripped, hardened), and that the
+# game unpacked from it finds its pictures and starts:
+#   check_deb.sh WORK_DIR SOURCE_DIR PROBE
 set -euo pipefail
 
-work=$1 probe=$2
+work=$1 source_dir=$2 probe=$3
 source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 require_tools dpkg-deb dpkg-buildflags dpkg-parsechangelog readelf hardening-check man ninja
 scratch=$(mktemp -d)
@@ -27,8 +27,9 @@ field() {
 [ "$(field Package)" = slydra ] || fail "package name is $(field Package)"
 [ "$(field Section)" = games ] || fail "section is $(field Section)"
 [ -n "$(field Maintainer)" ] || fail "no maintainer"
-version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$work/build/CPackConfig.cmake")
-[ "$(field Version)" = "$version" ] || fail "version $(field Version), project says $version"
+# The version has one home, the changelog of the sources; the package carries it.
+version=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Version)
+[ "$(field Version)" = "$version" ] || fail "version $(field Version), the changelog says $version"
 depends=$(field Depends)
 echo "Depends: $depends"
 # Computed from what the programs link: the Qt widgets runtime must be there.
@@ -61,11 +62,14 @@ for link in 'usr/games/slydra -> ../lib/slydra/slydra' \
 done
 grep -q ' ./usr/bin/' "$scratch/contents" && fail "a game's programs belong in /usr/games, not /usr/bin"
 
-# What dpkg-gencontrol would reckon: regular files rounded up to KiB, other entries 1 KiB.
-expected_size=$(awk '$NF == "./" { next }
+# Every file counted once, rounded up to KiB, other entries 1 KiB: a program is not counted
+# again for its link in /usr/games. dpkg-gencontrol adds a few KiB for the package's own
+# folders, which the package does not list.
+files_size=$(awk '$NF == "./" { next }
     { kib += $1 ~ /^-/ ? int(($3 + 1023) / 1024) : 1 } END { print kib }' "$scratch/contents")
-[ "$(field Installed-Size)" = "$expected_size" ] ||
-    fail "Installed-Size is $(field Installed-Size) KiB, the files take $expected_size KiB"
+installed_size=$(field Installed-Size)
+[ "$installed_size" -ge "$files_size" ] && [ "$installed_size" -le $((files_size + 4)) ] ||
+    fail "Installed-Size is $installed_size KiB, the files take $files_size KiB"
 
 dpkg-deb -x "$deb" "$scratch/root"
 root=$scratch/root
@@ -90,6 +94,29 @@ changelog_version=$(dpkg-parsechangelog -l "$scratch/changelog" -S Version) ||
 release=$(grep -o '<release version="[^"]*"' "$root/usr/share/metainfo/io.github.slydra.slydra.metainfo.xml" |
     head -n1 | cut -d'"' -f2)
 [ "$release" = "$version" ] || fail "the AppStream data's latest release is $release, the package is $version"
+# So do the programs and their manual pages, which the build gave the version.
+program_version=$("$root/usr/games/slydra-makeset" --version)
+[ "$program_version" = "slydra-makeset $version" ] ||
+    fail "slydra-makeset --version says '$program_version', the package is $version"
+for page in "$root"/usr/share/man/man6/*.6.gz; do
+    zcat "$page" | grep -q "^\.TH .* \"Slydra $version\"" ||
+        fail "the manual page $(basename "$page") does not carry version $version"
+done
+
+# The source package: native, built from the project's files and nothing a build left.
+dsc=$work/out/slydra_$version.dsc
+if [ ! -f "$dsc" ]; then
+    fail "no source package slydra_$version.dsc beside the binary package"
+else
+    grep -qx 'Format: 3.0 (native)' "$dsc" || fail "the source package is not 3.0 (native)"
+    tar -tf "$work/out/slydra_$version.tar.xz" | sed 's|^[^/]*/||' >"$scratch/sources"
+    for file in debian/control debian/rules debian/changelog debian/copyright \
+        debian/source/format CMakeLists.txt images/bird.html; do
+        grep -qx "$file" "$scratch/sources" || fail "the source package lacks $file"
+    done
+    strays=$(grep -E '^(obj-[^/]*|build[^/]*|dist|\.git)(/|$)' "$scratch/sources" | head -n3 || true)
+    [ -z "$strays" ] || fail "the source package holds what is no source: $strays"
+fi
 
 # Every program has its manual page, and the pages render without a warning.
 for program in "$root"/usr/games/*; do
@@ -125,7 +152,8 @@ for program in "$root"/usr/lib/slydra/slydra "$root"/usr/lib/slydra/slydra-makes
     hardening-check --nofortify --nocfprotection "$program" || fail "$name is not hardened"
 done
 # Every compile and link of the programs carries the flags dpkg-buildflags asks for.
-ninja -C "$work/build" -t commands slydra slydra-makeset >"$scratch/commands"
+builds=("$work"/build/slydra-*/obj-*)
+ninja -C "${builds[0]}" -t commands slydra slydra-makeset >"$scratch/commands"
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 for kind in CPPFLAGS CXXFLAGS LDFLAGS; do
     if [ "$kind" = LDFLAGS ]; then

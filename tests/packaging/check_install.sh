@@ -33,8 +33,8 @@ while IFS= read -r path; do
         lib/slydra/* | bin/slydra | bin/slydra-makeset) ;;
         share/applications/slydra.desktop | share/metainfo/io.github.slydra.slydra.metainfo.xml) ;;
         share/icons/hicolor/*/apps/slydra.png | share/icons/hicolor/scalable/apps/slydra.svg) ;;
-        share/man/man6/slydra.6.gz | share/man/man6/slydra-makeset.6.gz) ;;
-        share/doc/slydra/copyright | share/doc/slydra/changelog.gz) ;;
+        share/man/man6/slydra.6 | share/man/man6/slydra-makeset.6) ;;
+        share/doc/slydra/copyright | share/doc/slydra/changelog) ;;
         *) fail "unexpected file ${path#"$root"/}" ;;
     esac
 done < <(find "$root" \( -type f -o -type l \))

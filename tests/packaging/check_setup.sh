@@ -115,5 +115,14 @@ for script in "$source_dir"/scripts/*; do
     fi
 done
 
+# scripts/package installs what debian/control's Build-Depends name (debhelper-compat is
+# debhelper's), so a package build on a fresh machine needs nothing installed by hand.
+build_depends=$(awk '/^Build-Depends:/ { inside = 1; sub(/^Build-Depends:/, ""); print; next }
+    inside && /^[ \t]/ { print; next } { inside = 0 }' "$source_dir/debian/control" |
+    tr ',' '\n' | sed 's/[[:space:]]*(.*//; s/^[[:space:]]*//; /^$/d; s/^debhelper-compat$/debhelper/' | sort -u)
+[ -n "$build_depends" ] || fail "debian/control names no Build-Depends"
+uninstalled=$(comm -23 <(echo "$build_depends") <(expand "$(grep '^install_missing ' "$source_dir/scripts/package")"))
+[ -z "$uninstalled" ] || fail "scripts/package does not install the build dependencies $uninstalled"
+
 finish "set-up's installs"
 echo "the set-up installs as root, through sudo, or says what to run as root"
