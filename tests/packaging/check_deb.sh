@@ -99,7 +99,10 @@ program_version=$("$root/usr/games/slydra-makeset" --version)
 [ "$program_version" = "slydra-makeset $version" ] ||
     fail "slydra-makeset --version says '$program_version', the package is $version"
 for page in "$root"/usr/share/man/man6/*.6.gz; do
-    zcat "$page" | grep -q "^\.TH .* \"Slydra $version\"" ||
+    # Read whole before grep looks: grep -q stops at its first match, and with pipefail the
+    # writer's broken pipe would fail the check.
+    zcat "$page" >"$scratch/page"
+    grep -q "^\.TH .* \"Slydra $version\"" "$scratch/page" ||
         fail "the manual page $(basename "$page") does not carry version $version"
 done
 
@@ -128,16 +131,18 @@ for program in "$root"/usr/games/*; do
     fi
     warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
     [ -z "$warnings" ] || fail "the manual page of $name warns: $warnings"
-    zcat "$page" | grep -qE "@[A-Z_]+@" && fail "the manual page of $name has a placeholder left in it"
+    zcat "$page" >"$scratch/page"
+    grep -qE "@[A-Z_]+@" "$scratch/page" && fail "the manual page of $name has a placeholder left in it"
 done
 
 # The tool's manual page keeps up with the tool: every option its --help names is described
 # (--help-all is Qt's own).
 options=$("$root/usr/games/slydra-makeset" --help | grep -oE -- '--[a-z][a-z-]*' | sort -u)
 [ -n "$options" ] || fail "slydra-makeset --help names no options"
+zcat "$root/usr/share/man/man6/slydra-makeset.6.gz" | sed 's/\\-/-/g' >"$scratch/makeset-page"
 for option in $options; do
     [ "$option" = --help-all ] && continue
-    zcat "$root/usr/share/man/man6/slydra-makeset.6.gz" | sed 's/\\-/-/g' | grep -qF -- "$option" ||
+    grep -qF -- "$option" "$scratch/makeset-page" ||
         fail "the manual page of slydra-makeset does not describe $option"
 done
 
