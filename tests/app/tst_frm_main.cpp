@@ -595,11 +595,9 @@ private slots:
             if (k == 3) {
                 continue;
             }
-            QImage tile(140, 140, QImage::Format_RGB32);
-            tile.fill(FixtureLibrary::tileColor(2, k));
             QString path = lib.tileFile(QStringLiteral("bird_"), k);
-            const auto error = gif::writeGif(tile, path.insert(path.size() - 4, u"@2x"));
-            QVERIFY2(!error, qPrintable(error.value_or(QString())));
+            QVERIFY(FixtureLibrary::writeSolidTile(path.insert(path.size() - 4, u"@2x"), 140,
+                                                   FixtureLibrary::tileColor(2, k)));
         }
         QVERIFY(QFile::remove(lib.tileFile(QStringLiteral("bird_"), 9)));
         Window w(dir.path());

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "screen.h"
+#include "setmaker/gif_writer.h"
 #include "staging.h"
 #include "support/fixture_library.h"
 #include "x_session.h"

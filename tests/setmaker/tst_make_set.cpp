@@ -5,6 +5,7 @@
 // loads is what counts, not what the tool believes it wrote.
 
 #include "library_state.h"
+#include "setmaker/gif_writer.h"
 #include "setmaker/make_set.h"
 #include "support/channel_error.h"
 #include "support/fixture_library.h"
@@ -532,9 +533,8 @@ void TestMakeSet::existingLibraryContents() {
         } else if (kind == "set") {
             fixture.addSet(what, 1);
         } else if (kind == "tile") {
-            QImage tile(70, 70, QImage::Format_RGB32);
-            tile.fill(Qt::green);
-            QVERIFY(!slydra::gif::writeGif(tile, library.filePath("images/images/" + what)));
+            QVERIFY(slydra::test::FixtureLibrary::writeSolidTile(
+                library.filePath("images/images/" + what), 70, Qt::green));
         } else if (kind == "folder") {
             QVERIFY(QDir().mkpath(library.filePath(what)));
         } else if (kind == "link") {
@@ -809,9 +809,8 @@ void TestMakeSet::earlierToolsWorkIsUndone() {
                               work + "old/" + QFileInfo(files[i]).fileName()));
     }
     for (int k = 1; k <= newTilesIn; ++k) {
-        QImage tile(70, 70, QImage::Format_RGB32);
-        tile.fill(Qt::black);
-        QVERIFY(!slydra::gif::writeGif(tile, fixture.tileFile("bird_", k)));
+        QVERIFY(slydra::test::FixtureLibrary::writeSolidTile(fixture.tileFile("bird_", k), 70,
+                                                             Qt::black));
     }
     QFile half(work + "new/bird_20.gif");
     QVERIFY(half.open(QIODevice::WriteOnly) && half.write("GIF89a") == 6);

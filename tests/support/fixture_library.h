@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "setmaker/gif_writer.h"
+#include "gif_bytes.h"
 
 #include <QColor>
 #include <QDir>
@@ -38,16 +38,21 @@ public:
             if (k == skip) {
                 continue;
             }
-            QImage tile(70, 70, QImage::Format_RGB32);
-            tile.fill(tileColor(set, k));
-            const auto error = gif::writeGif(tile, tileFile(prefix, k));
-            QVERIFY2(!error, qPrintable(error.value_or(QString())));
+            QVERIFY(writeSolidTile(tileFile(prefix, k), 70, tileColor(set, k)));
         }
     }
 
     void addSet(const QString& name, int set, int skip = 0) const {
         addPage(name + QStringLiteral(".html"));
         addTiles(name + QStringLiteral("_"), set, skip);
+    }
+
+    // A tile of one colour, written as it is: a flat tile needs no quantiser, whose thorough
+    // effort would start a team of threads for each and whose quick one rounds the colour.
+    static bool writeSolidTile(const QString& path, int side, const QColor& colour) {
+        QFile file(path);
+        const QByteArray bytes = pictures::test::solidGif(side, side, colour.rgb());
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
     }
 
     QString tileFile(const QString& prefix, int k) const {
