@@ -8,6 +8,10 @@
 #include "x_session.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -131,6 +135,28 @@ private slots:
         saveShot((shot ? *shot : last).copy(m_client), QStringLiteral("game_4_after_ok"));
         QVERIFY2(shot,
                  qPrintable(QStringLiteral("after OK the board reads ") + describe(board(last))));
+    }
+
+    // Kept as the set's best time by the time the message shows, in the player's state folder.
+    void theWinIsKeptAsTheSetsBestTime() {
+        if (m_box.isEmpty()) {
+            QSKIP("needs the won game");
+        }
+        const QString state = qEnvironmentVariable("XDG_STATE_HOME");
+        if (!QDir::isAbsolutePath(state)) {
+            QSKIP("needs a state folder of the test's own");
+        }
+        QFile file(state + QStringLiteral("/slydra/best-times.json"));
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+        const QJsonValue seconds = QJsonDocument::fromJson(file.readAll())
+                                       .object()
+                                       .value(QLatin1String("sets"))
+                                       .toObject()
+                                       .value(QLatin1String("bird.html"))
+                                       .toObject()
+                                       .value(QLatin1String("seconds"));
+        QVERIFY2(seconds.isDouble() && seconds.toDouble() >= 0,
+                 qPrintable(QStringLiteral("no time for bird.html in ") + file.fileName()));
     }
 
 private:
