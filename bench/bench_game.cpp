@@ -136,7 +136,7 @@ void BM_ReadSetTiles(benchmark::State& state) {
     for (auto _ : state) {
         for (int k = 1; k <= 25; ++k) {
             benchmark::DoNotOptimize(
-                library.readTile(library.tileFileName(QStringLiteral("bird_"), k)));
+                library.readTileFile(library.tileFileName(QStringLiteral("bird_"), k)));
         }
     }
 }

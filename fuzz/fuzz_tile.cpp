@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Slydra developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// libFuzzer target: any bytes as a tile file, through the checks and the decoding that the game
-// gives every tile it reads. A tile is refused or read; nothing else may happen.
+// libFuzzer target: any bytes as a tile file, through the one pass of checks and decoding that
+// the game gives every tile it reads. A tile is refused or read; nothing else may happen.
 
 #include <cstddef>
 #include <cstdint>
@@ -25,10 +25,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const slydra::pictures::TileRead tile = slydra::pictures::PictureLibrary::decodeTile(
         QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
     if (tile) {
-        // A read tile is a picture that can be drawn: within the sides allowed, never empty.
+        // A read tile is a picture that can be drawn: never empty, its pixels no more than a
+        // cell keeps, the size it stands for within the sides allowed.
+        using slydra::pictures::PictureLibrary;
         const QImage& image = tile.picture->image();
-        if (image.isNull() || image.width() > slydra::pictures::PictureLibrary::kMaxTileSide ||
-            image.height() > slydra::pictures::PictureLibrary::kMaxTileSide) {
+        if (image.isNull() || image.width() > PictureLibrary::kKeptTileSide ||
+            image.height() > PictureLibrary::kKeptTileSide ||
+            tile.picture->width() > PictureLibrary::kMaxTileSide ||
+            tile.picture->height() > PictureLibrary::kMaxTileSide) {
             std::abort();
         }
     } else if (tile.reason.isEmpty()) {

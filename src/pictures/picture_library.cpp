@@ -3,16 +3,13 @@
 
 #include "pictures/picture_library.h"
 
-#include "pictures/gif_pixels.h"
-#include "pictures/gif_shape.h"
+#include "pictures/gif_decoder.h"
 #include "platform/user_folders.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -30,9 +27,6 @@
 namespace slydra::pictures {
 
 namespace {
-
-// A 4096 x 4096 picture in 32-bit colour takes 64 MiB; the decoder may claim no more.
-constexpr int kAllocationLimitMiB = 64;
 
 TileRead failed(QString reason) {
     return {nullptr, std::move(reason)};
@@ -116,11 +110,6 @@ QString oversizedReason(QSize size) {
         .arg(PictureLibrary::kMaxTileSide);
 }
 
-bool oversized(QSize size) {
-    return size.width() > PictureLibrary::kMaxTileSide ||
-           size.height() > PictureLibrary::kMaxTileSide;
-}
-
 // The picture scaled down to `size` (no larger in either direction), each new pixel the average
 // of the pixels it covers. Done here rather than by QImage::scaled, which splits a large picture
 // over threads and waits for them for ever where no thread can be started, as when memory runs
@@ -161,70 +150,34 @@ QImage averagedDown(const QImage& source, QSize size) {
     return to;
 }
 
-TileRead decodeGif(QByteArray data) {
+QString refusalOf(const DecodedGif& gif) {
     const QString unreadable = QStringLiteral("is not a readable GIF picture");
-    // Checked before Qt sees the data: Qt returns the decoded part of a cut-short file without
-    // an error, and judges the size by the first frame alone.
-    const GifShape shape = readGifShape(data);
-    switch (shape.verdict) {
-        case GifShape::Verdict::Complete:
+    switch (gif.fault) {
+        case DecodedGif::Fault::None:
             break;
-        case GifShape::Verdict::CutShort:
-            return failed(unreadable + QStringLiteral(" (it is cut short)"));
-        case GifShape::Verdict::NotGif:
-        case GifShape::Verdict::Malformed:
-            return failed(unreadable);
+        case DecodedGif::Fault::CutShort:
+            return unreadable + QStringLiteral(" (it is cut short)");
+        case DecodedGif::Fault::Damaged:
+            return unreadable + QStringLiteral(" (its picture data is damaged or ends early)");
+        case DecodedGif::Fault::OutsideScreen:
+            return unreadable + QStringLiteral(" (its picture lies outside its screen)");
+        case DecodedGif::Fault::Oversized:
+            return oversizedReason(gif.declared);
+        case DecodedGif::Fault::OutOfMemory:
+            return outOfMemory();
+        case DecodedGif::Fault::NotGif:
+        case DecodedGif::Fault::Malformed:
+            return unreadable;
     }
-    if (oversized(shape.screen)) {
-        return failed(oversizedReason(shape.screen));
-    }
-    for (const QSize frame : shape.frames) {
-        if (oversized(frame)) {
-            return failed(oversizedReason(frame));
-        }
-    }
+    return QString();
+}
 
-    switch (checkGifPixels(data)) {
-        case GifPixels::Complete:
-            break;
-        case GifPixels::Damaged:
-            return failed(unreadable +
-                          QStringLiteral(" (its picture data is damaged or ends early)"));
-        case GifPixels::OutOfMemory:
-            return failed(outOfMemory());
+TileRead decodeGifTile(const QByteArray& data) {
+    DecodedGif gif = decodeGif(data, PictureLibrary::kMaxTileSide);
+    if (gif.fault != DecodedGif::Fault::None) {
+        return failed(refusalOf(gif));
     }
-
-    // A second guard in case a frame expands beyond what its header said. Only ever tightened:
-    // the limit is process-wide and another reader may have chosen a lower one.
-    const int limit = QImageReader::allocationLimit();
-    if (limit == 0 || limit > kAllocationLimitMiB) {
-        QImageReader::setAllocationLimit(kAllocationLimitMiB);
-    }
-
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    // The format is forced: data of any other kind under a .gif name is refused, never guessed.
-    QImageReader reader(&buffer, "gif");
-    reader.setAutoDetectImageFormat(false);
-    QImage image;
-    if (!reader.canRead() || !reader.read(&image) || image.isNull() ||
-        reader.error() != QImageReader::UnknownError) {
-        // Told by the reader itself rather than by the list of all supported formats, which
-        // loads every picture plug-in installed: a few milliseconds of every start-up.
-        if (reader.error() == QImageReader::UnsupportedFormatError) {
-            return failed(
-                QStringLiteral("cannot be decoded: this installation has no GIF support"));
-        }
-        // The decoder says no more than that it failed; whether it could not get the memory
-        // for the picture is told by asking for that memory here.
-        if (QImage(shape.screen, QImage::Format_ARGB32).isNull()) {
-            return failed(outOfMemory());
-        }
-        return failed(unreadable);
-    }
-    if (oversized(image.size())) {
-        return failed(oversizedReason(image.size()));
-    }
+    QImage image = std::move(gif.image);
     const QSize size = image.size();
     const QSize kept =
         size.boundedTo({PictureLibrary::kKeptTileSide, PictureLibrary::kKeptTileSide});
@@ -235,6 +188,44 @@ TileRead decodeGif(QByteArray data) {
         }
     }
     return {std::make_shared<const TilePicture>(std::move(image), size), QString()};
+}
+
+// Reads a whole regular file into `data` without ever blocking: anything but a regular file is
+// refused before it is opened, an oversized one before it is read.
+std::optional<QString> readRegularFile(const QString& path, QByteArray& data) {
+    const QByteArray native = QFile::encodeName(path);
+    // stat() follows a symlink, so a link to a regular file is read and a dangling one is
+    // missing. Nothing is opened before this check: opening a FIFO could block for ever.
+    struct stat info {};
+    if (::stat(native.constData(), &info) != 0) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR) {
+            return QStringLiteral("is missing");
+        }
+        return cannotRead(error);
+    }
+    if (auto refusal = refuseByStat(info)) {
+        return refusal;
+    }
+
+    // The name may have been swapped for something else since the check: O_NONBLOCK keeps even
+    // a FIFO from blocking the open, and the descriptor is checked again before any read.
+    const Descriptor fd(::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        const int error = errno;
+        if (error == ENOENT) {
+            return QStringLiteral("is missing");
+        }
+        return cannotRead(error);
+    }
+    if (::fstat(fd.get(), &info) != 0) {
+        return cannotRead(errno);
+    }
+    if (auto refusal = refuseByStat(info)) {
+        return refusal;
+    }
+    data.reserve(static_cast<qsizetype>(info.st_size));
+    return readAll(fd.get(), data);
 }
 
 // The page files of one library's pages folder, in the order the folder gives them.
@@ -335,64 +326,28 @@ QString PictureLibrary::tileFileName(const QString& prefix, int k) const {
     return tileName(tilesFolderFor(prefix), prefix, k);
 }
 
-TileRead PictureLibrary::decodeTile(QByteArray data) {
-    return decodeGif(std::move(data));
+TileRead PictureLibrary::decodeTile(const QByteArray& data) {
+    return decodeGifTile(data);
 }
 
-TileRead PictureLibrary::readTile(const QString& path) const {
+TileRead PictureLibrary::readTileFile(const QString& path) {
     try {
-        return readTileFile(path);
+        QByteArray data;
+        if (auto refusal = readRegularFile(path, data)) {
+            return failed(*refusal);
+        }
+        return decodeGifTile(data);
     } catch (const std::bad_alloc&) {
         return failed(outOfMemory());
     }
 }
 
-TileRead PictureLibrary::readTileFile(const QString& path) const {
-    const QByteArray native = QFile::encodeName(path);
-    // stat() follows a symlink, so a link to a regular file is read and a dangling one is
-    // missing. Nothing is opened before this check: opening a FIFO could block for ever.
-    struct stat info {};
-    if (::stat(native.constData(), &info) != 0) {
-        const int error = errno;
-        if (error == ENOENT || error == ENOTDIR) {
-            return failed(QStringLiteral("is missing"));
-        }
-        return failed(cannotRead(error));
-    }
-    if (auto refusal = refuseByStat(info)) {
-        return failed(*refusal);
-    }
-
-    // The name may have been swapped for something else since the check: O_NONBLOCK keeps even
-    // a FIFO from blocking the open, and the descriptor is checked again before any read.
-    const Descriptor fd(::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (fd.get() < 0) {
-        const int error = errno;
-        if (error == ENOENT) {
-            return failed(QStringLiteral("is missing"));
-        }
-        return failed(cannotRead(error));
-    }
-    if (::fstat(fd.get(), &info) != 0) {
-        return failed(cannotRead(errno));
-    }
-    if (auto refusal = refuseByStat(info)) {
-        return failed(*refusal);
-    }
-    QByteArray data;
-    data.reserve(static_cast<qsizetype>(info.st_size));
-    if (auto refusal = readAll(fd.get(), data)) {
-        return failed(*refusal);
-    }
-    return decodeGif(std::move(data));
-}
-
-TileRead PictureLibrary::readSetTile(const QString& path) const {
-    TileRead tile = readTile(path);
+TileRead PictureLibrary::readTileAtRatio(const QString& path) const {
+    TileRead tile = readTileFile(path);
     if (!tile || m_devicePixelRatio <= 1.0) {
         return tile;
     }
-    const TileRead sharper = readTile(sharperName(path));
+    const TileRead sharper = readTileFile(sharperName(path));
     if (!sharper) {
         return tile;
     }
@@ -416,7 +371,7 @@ std::vector<TileRead> PictureLibrary::readTiles(const QString& prefix, int first
     std::vector<TileRead> tiles;
     const QString folder = tilesFolderFor(prefix);
     for (int k = first; k <= last; ++k) {
-        tiles.push_back(readSetTile(tileName(folder, prefix, k)));
+        tiles.push_back(readTileAtRatio(tileName(folder, prefix, k)));
     }
     return tiles;
 }
@@ -441,7 +396,7 @@ std::optional<SetLoadFailure> PictureLibrary::loadWholeSet(board::ImageList& lis
     const QString folder = tilesFolderFor(prefix);
     for (int k = 1; k <= kTileCount; ++k) {
         const QString path = tileName(folder, prefix, k);
-        TileRead tile = readSetTile(path);
+        TileRead tile = readTileAtRatio(path);
         if (!tile) {
             return SetLoadFailure{k, QFileInfo(path).fileName(), tile.reason};
         }

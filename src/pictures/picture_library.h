@@ -80,18 +80,19 @@ public:
     // "bird_"; "x.htm" keeps its extension and gives "x.htm_").
     static QString prefixFor(const QString& entry);
 
-    // The checks and decoding that readTile gives a tile's bytes once it has read them.
-    static TileRead decodeTile(QByteArray data);
+    // The checks and decoding that readTileFile gives a tile's bytes once it has read them: one
+    // pass of giflib over the data, which yields the first frame's pixels.
+    static TileRead decodeTile(const QByteArray& data);
 
     // The full path of tile k (1 to 25) of the set with this prefix, in the library that set is
     // played from. Throws std::out_of_range for any other k.
     QString tileFileName(const QString& prefix, int k) const;
 
-    // Reads one tile without ever blocking or claiming unbounded memory: anything but a regular
-    // file is refused before it is opened, oversized files and pictures before they are read.
-    // A picture larger than kKeptTileSide is kept scaled down to it; its width() and height()
-    // stay those of the file.
-    TileRead readTile(const QString& path) const;
+    // Reads one tile file, as it is, without ever blocking or claiming unbounded memory:
+    // anything but a regular file is refused before it is opened, oversized files and pictures
+    // before they are read. A picture larger than kKeptTileSide is kept scaled down to it; its
+    // width() and height() stay those of the file.
+    static TileRead readTileFile(const QString& path);
 
     // Where a tile has a high-resolution picture of twice its size beside it, NAME_NN@2x.gif, and
     // the device pixel ratio is above 1, that picture is loaded in its place; where it is missing
@@ -128,8 +129,9 @@ public:
     static constexpr qsizetype kShownNameLength = 40;
 
 private:
-    TileRead readTileFile(const QString& path) const;
-    TileRead readSetTile(const QString& path) const;
+    // Tile `path` for this library's device pixel ratio: its high-resolution picture in its
+    // place where there is one to take (see LoadTileSet).
+    TileRead readTileAtRatio(const QString& path) const;
 
     QString m_folder;
     QString m_playerFolder;

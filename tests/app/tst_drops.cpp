@@ -220,7 +220,7 @@ struct DropFixture {
             const auto* tile = dynamic_cast<const pictures::TilePicture*>(picture);
             QVERIFY(tile);
             const pictures::TileRead written =
-                library.readTile(library.tileFileName(name + QStringLiteral("_"), k));
+                library.readTileFile(library.tileFileName(name + QStringLiteral("_"), k));
             QVERIFY2(written, qPrintable(written.reason));
             QCOMPARE(tile->image(), written.picture->image());
             QCOMPARE(form->Grid2.cell((k - 1) / 5, (k - 1) % 5).picture, picture);

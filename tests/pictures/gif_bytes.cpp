@@ -3,6 +3,8 @@
 
 #include "gif_bytes.h"
 
+#include <utility>
+
 namespace slydra::pictures::test {
 
 namespace {
@@ -41,37 +43,31 @@ void appendWord(QByteArray& bytes, int value) {
     putByte(bytes, value >> 8);
 }
 
-}  // namespace
-
-void putWord(QByteArray& bytes, int offset, int value) {
-    bytes[offset] = static_cast<char>(value & 0xFF);
-    bytes[offset + 1] = static_cast<char>((value >> 8) & 0xFF);
-}
-
-QByteArray gifBytes(int width, int height, const QVector<QRgb>& palette,
-                    const QVector<std::uint8_t>& pixels) {
-    QByteArray gif("GIF89a");
-    appendWord(gif, width);
-    appendWord(gif, height);
-    putByte(gif, 0xF7);  // global colour table of 256 entries, 8 bits per primary
-    putByte(gif, 0);     // background colour index
-    putByte(gif, 0);     // square pixels
+void appendPalette(QByteArray& gif, const QVector<QRgb>& palette) {
     for (int i = 0; i < 256; ++i) {
         const QRgb c = i < palette.size() ? palette[i] : qRgb(0, 0, 0);
         putByte(gif, qRed(c));
         putByte(gif, qGreen(c));
         putByte(gif, qBlue(c));
     }
-    putByte(gif, 0x2C);  // image descriptor: the frame covers the whole screen
-    appendWord(gif, 0);
-    appendWord(gif, 0);
-    appendWord(gif, width);
-    appendWord(gif, height);
-    putByte(gif, 0);  // no local colour table, not interlaced
+}
 
-    // Every pixel goes out as a literal 9-bit code. A clear code every 200 literals keeps the
-    // decoder's table from ever reaching 512 entries, so the code width never grows and no
-    // real compression is needed.
+// The rows of a picture in the order an interlaced frame sends them.
+QVector<std::uint8_t> interlacedRows(const GifFrame& frame) {
+    const int width = frame.place.width();
+    QVector<std::uint8_t> rows;
+    for (const auto& [start, step] : {std::pair{0, 8}, {4, 8}, {2, 4}, {1, 2}}) {
+        for (int y = start; y < frame.place.height(); y += step) {
+            rows += frame.pixels.mid(qsizetype(y) * width, width);
+        }
+    }
+    return rows;
+}
+
+// Every pixel goes out as a literal 9-bit code. A clear code every 200 literals keeps the
+// decoder's table from ever reaching 512 entries, so the code width never grows and no real
+// compression is needed.
+void appendPixelData(QByteArray& gif, const QVector<std::uint8_t>& pixels) {
     constexpr int kMinCodeSize = 8;
     constexpr int kClear = 256;
     constexpr int kEnd = 257;
@@ -94,9 +90,55 @@ QByteArray gifBytes(int width, int height, const QVector<QRgb>& palette,
         putByte(gif, static_cast<int>(block.size()));
         gif.append(block);
     }
-    putByte(gif, 0);     // end of the frame's data
+    putByte(gif, 0);  // end of the frame's data
+}
+
+void appendFrame(QByteArray& gif, const GifFrame& frame) {
+    if (frame.transparent >= 0) {
+        // Graphic control block: no disposal, no delay, a transparent index.
+        gif.append("\x21\xF9\x04\x01\x00\x00", 6);
+        putByte(gif, frame.transparent);
+        putByte(gif, 0);
+    }
+    putByte(gif, 0x2C);
+    appendWord(gif, frame.place.x());
+    appendWord(gif, frame.place.y());
+    appendWord(gif, frame.place.width());
+    appendWord(gif, frame.place.height());
+    const bool local = !frame.palette.isEmpty();
+    putByte(gif, (local ? 0x87 : 0) | (frame.interlaced ? 0x40 : 0));
+    if (local) {
+        appendPalette(gif, frame.palette);
+    }
+    appendPixelData(gif, frame.interlaced ? interlacedRows(frame) : frame.pixels);
+}
+
+}  // namespace
+
+void putWord(QByteArray& bytes, int offset, int value) {
+    bytes[offset] = static_cast<char>(value & 0xFF);
+    bytes[offset + 1] = static_cast<char>((value >> 8) & 0xFF);
+}
+
+QByteArray gifBytes(QSize screen, const QVector<QRgb>& palette, const QVector<GifFrame>& frames) {
+    QByteArray gif("GIF89a");
+    appendWord(gif, screen.width());
+    appendWord(gif, screen.height());
+    putByte(gif, 0xF7);  // global colour table of 256 entries, 8 bits per primary
+    putByte(gif, 0);     // background colour index
+    putByte(gif, 0);     // square pixels
+    appendPalette(gif, palette);
+    for (const GifFrame& frame : frames) {
+        appendFrame(gif, frame);
+    }
     putByte(gif, 0x3B);  // trailer
     return gif;
+}
+
+QByteArray gifBytes(int width, int height, const QVector<QRgb>& palette,
+                    const QVector<std::uint8_t>& pixels) {
+    // The frame covers the whole screen, with no palette of its own and not interlaced.
+    return gifBytes({width, height}, palette, {GifFrame({0, 0, width, height}, pixels)});
 }
 
 QByteArray solidGif(int width, int height, QRgb colour) {

@@ -5,9 +5,11 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QRect>
 #include <QVector>
 
 #include <cstdint>
+#include <utility>
 
 namespace slydra::pictures::test {
 
@@ -15,6 +17,20 @@ namespace slydra::pictures::test {
 // palette index per pixel, row by row; the palette has up to 256 colours.
 QByteArray gifBytes(int width, int height, const QVector<QRgb>& palette,
                     const QVector<std::uint8_t>& pixels);
+
+// One frame of a GIF built by gifBytes below.
+struct GifFrame {
+    GifFrame(QRect place, QVector<std::uint8_t> pixels) : place(place), pixels(std::move(pixels)) {}
+
+    QRect place;                   // on the screen
+    QVector<std::uint8_t> pixels;  // one palette index per pixel, row by row as drawn
+    QVector<QRgb> palette;         // a table of the frame's own; empty: the screen's
+    bool interlaced = false;       // the rows are written in the four passes of interlacing
+    int transparent = -1;          // the index a graphic control block makes clear, or -1
+};
+
+// A GIF89a file of any number of frames on a screen of `screen` with a 256-entry palette.
+QByteArray gifBytes(QSize screen, const QVector<QRgb>& palette, const QVector<GifFrame>& frames);
 
 // A GIF of one colour.
 QByteArray solidGif(int width, int height, QRgb colour);

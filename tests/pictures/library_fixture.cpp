@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <utility>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -143,6 +144,20 @@ static QByteArray withWords(QByteArray gif, int offsetA, int offsetB, int value)
     return gif;
 }
 
+// A tile of two frames, each the whole 40 x 90 screen in its own colour, and where in it the
+// second frame's image descriptor begins.
+static std::pair<QByteArray, qsizetype> twoFrames() {
+    const QRect place(0, 0, 40, 90);
+    const QVector<std::uint8_t> pixels(40 * 90, 0);
+    const QVector<QRgb> palette{tileColour(1, 7)};
+    const GifFrame first(place, pixels);
+    GifFrame second(place, pixels);
+    second.palette = {qRgb(0, 0, 255)};
+    const QByteArray one = gifBytes(place.size(), palette, {first});
+    const QByteArray two = gifBytes(place.size(), palette, {first, second});
+    return {two, one.size() - 1};
+}
+
 static bool sparseFile(const QString& path, qint64 size) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.resize(size);
@@ -220,6 +235,12 @@ const char* describe(Bad kind) {
             return "a 100 MiB file";
         case Bad::JustOverSizeCap:
             return "just over the size cap";
+        case Bad::FrameOutsideScreen:
+            return "a frame outside its screen";
+        case Bad::SecondFrameCutShort:
+            return "cut short in its second frame";
+        case Bad::SecondFrameTooLarge:
+            return "a second frame too large";
     }
     return "?";
 }
@@ -298,6 +319,23 @@ bool stageBadTile(Bad kind, const LibraryFixture& fixture, const QString& path) 
         case Bad::JustOverSizeCap:
             return fixture.writeFile(path, good) &&
                    sparseFile(path, PictureLibrary::kMaxTileBytes + 1);
+        case Bad::FrameOutsideScreen: {
+            // 10 pixels of the frame lie right of the screen's edge.
+            const QVector<std::uint8_t> pixels(40 * 90, 0);
+            return fixture.writeFile(
+                path, gifBytes({40, 90}, {tileColour(1, 7)}, {GifFrame({10, 0, 40, 90}, pixels)}));
+        }
+        case Bad::SecondFrameCutShort: {
+            // The first frame, the one shown, is whole.
+            const auto [two, second] = twoFrames();
+            return fixture.writeFile(path, two.left(second + (two.size() - second) / 2));
+        }
+        case Bad::SecondFrameTooLarge: {
+            auto [two, second] = twoFrames();
+            putWord(two, int(second) + 5, 60000);
+            putWord(two, int(second) + 7, 60000);
+            return fixture.writeFile(path, two);
+        }
     }
     return false;
 }

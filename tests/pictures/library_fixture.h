@@ -91,6 +91,9 @@ enum class Bad {
     OneColumnTooWide,
     HugeSparseFile,
     JustOverSizeCap,
+    FrameOutsideScreen,
+    SecondFrameCutShort,
+    SecondFrameTooLarge,
 };
 
 inline constexpr Bad kAllBad[] = {
@@ -114,6 +117,9 @@ inline constexpr Bad kAllBad[] = {
     Bad::OneColumnTooWide,
     Bad::HugeSparseFile,
     Bad::JustOverSizeCap,
+    Bad::FrameOutsideScreen,
+    Bad::SecondFrameCutShort,
+    Bad::SecondFrameTooLarge,
 };
 // A few words for a test row.
 const char* describe(Bad kind);

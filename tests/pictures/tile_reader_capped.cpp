@@ -39,7 +39,7 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     const slydra::pictures::PictureLibrary library{QString()};
-    if (!library.readTile(QFile::decodeName(argv[1]))) {
+    if (!library.readTileFile(QFile::decodeName(argv[1]))) {
         out << "the warm-up tile did not load\n";
         return 2;
     }
@@ -54,7 +54,7 @@ int main(int argc, char* argv[]) {
         out << "cannot cap the address space\n";
         return 2;
     }
-    const slydra::pictures::TileRead tile = library.readTile(QFile::decodeName(argv[2]));
+    const slydra::pictures::TileRead tile = library.readTileFile(QFile::decodeName(argv[2]));
     out << (tile ? QStringLiteral("loaded") : tile.reason) << '\n';
     return 0;
 }

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -27,7 +28,61 @@ using slydra::board::ImageList;
 using slydra::pictures::PictureLibrary;
 using slydra::pictures::SetLoadFailure;
 using slydra::pictures::TilePicture;
+using slydra::pictures::test::GifFrame;
 using namespace slydra::pictures::test;
+
+namespace {
+
+// Pictures for the decoding tables, written as rows of characters: a digit d is colour d of
+// kDigitColours (and, in a frame's pixels, palette index d), '.' is clear.
+QRgb digitColour(int d) {
+    return qRgb(20 + 23 * d, 230 - 21 * d, (90 * d) % 256);
+}
+
+QVector<QRgb> digitPalette(int shift = 0) {
+    QVector<QRgb> palette;
+    for (int i = 0; i < 10; ++i) {
+        palette << digitColour((i + shift) % 10);
+    }
+    return palette;
+}
+
+GifFrame frameOf(QPoint at, const QStringList& rows) {
+    QVector<std::uint8_t> pixels;
+    for (const QString& row : rows) {
+        for (const QChar c : row) {
+            pixels << static_cast<std::uint8_t>(c.digitValue());
+        }
+    }
+    return GifFrame(QRect(at, QSize(int(rows.first().size()), int(rows.size()))), pixels);
+}
+
+// The differences between a decoded picture and the rows it should show, one a line.
+QString differences(const QImage& image, const QStringList& rows) {
+    const QSize size(int(rows.first().size()), int(rows.size()));
+    if (image.size() != size) {
+        return QStringLiteral("size %1 x %2").arg(image.width()).arg(image.height());
+    }
+    QStringList wrong;
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            const QChar want = rows[y][x];
+            const QRgb got = image.pixel(x, y);
+            const bool right = want == u'.' ? qAlpha(got) == 0
+                                            : got == (digitColour(want.digitValue()) | 0xFF000000);
+            if (!right) {
+                wrong << QStringLiteral("(%1, %2) is %3, not %4")
+                             .arg(x)
+                             .arg(y)
+                             .arg(got, 8, 16, QLatin1Char('0'))
+                             .arg(want);
+            }
+        }
+    }
+    return wrong.join(u'\n');
+}
+
+}  // namespace
 
 class TestTileLoading : public QObject {
     Q_OBJECT
@@ -43,6 +98,11 @@ private slots:
     void tileIsTakenAsItIs_data();
     void tileIsTakenAsItIs();
     void largeTileIsScaledDownSmoothly();
+    void tileIsDecodedAsDrawn_data();
+    void tileIsDecodedAsDrawn();
+    void frameOutsideItsScreenIsRefused_data();
+    void frameOutsideItsScreenIsRefused();
+    void shippedTilesDecodeAsQtDecodesThem();
     void failedAllocationIsReportedAsSuch_data();
     void failedAllocationIsReportedAsSuch();
     void listedPageLoadsItsSet_data();
@@ -169,6 +229,12 @@ void TestTileLoading::badTileIsRefusedClearly_data() {
     // 799 bytes that would decode to 64 MiB.
     QTest::newRow("4096 x 4096 screen around a 1 x 1 frame")
         << Bad::ScreenBomb << "4096 x 4096 pixels, larger than the 1024 x 1024 allowed";
+    QTest::newRow("frame outside its screen")
+        << Bad::FrameOutsideScreen << "its picture lies outside its screen";
+    // Only the first frame is shown, but the whole file must be sound.
+    QTest::newRow("cut short in the second frame") << Bad::SecondFrameCutShort << "cut short";
+    QTest::newRow("second frame of 60000 x 60000")
+        << Bad::SecondFrameTooLarge << "60000 x 60000 pixels";
     QTest::newRow("100 MiB file") << Bad::HugeSparseFile << "larger than 16 MiB";
     QTest::newRow("one byte over 16 MiB") << Bad::JustOverSizeCap << "larger than 16 MiB";
 }
@@ -248,7 +314,7 @@ void TestTileLoading::tileIsTakenAsItIs() {
         QVERIFY(fixture.writeFile(path, bytes));
     }
 
-    const slydra::pictures::TileRead tile = fixture.library().readTile(path);
+    const slydra::pictures::TileRead tile = fixture.library().readTileFile(path);
     QVERIFY2(tile, qPrintable(tile.reason));
     QCOMPARE(QSize(tile.picture->width(), tile.picture->height()), size);
     QCOMPARE(tile.picture->image().size(), kept);
@@ -269,13 +335,112 @@ void TestTileLoading::largeTileIsScaledDownSmoothly() {
     const QString path = fixture.tilePath(QStringLiteral("bird_"), 1);
     QVERIFY(fixture.writeFile(path,
                               gifBytes(side, side, {qRgb(0, 0, 0), qRgb(255, 255, 255)}, pixels)));
-    const slydra::pictures::TileRead tile = fixture.library().readTile(path);
+    const slydra::pictures::TileRead tile = fixture.library().readTileFile(path);
     QVERIFY2(tile, qPrintable(tile.reason));
     const QImage& image = tile.picture->image();
     QCOMPARE(image.size(), QSize(PictureLibrary::kKeptTileSide, PictureLibrary::kKeptTileSide));
     for (const QPoint p : {QPoint(0, 0), QPoint(70, 70), QPoint(139, 139)}) {
         QVERIFY2(qAbs(qGray(image.pixel(p)) - 128) < 20,
                  qPrintable(QString::number(qGray(image.pixel(p)))));
+    }
+}
+
+void TestTileLoading::tileIsDecodedAsDrawn_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("shown");
+
+    const QStringList tenRows{"000", "111", "222", "333", "444", "555", "666", "777", "888", "999"};
+    GifFrame interlaced = frameOf({0, 0}, tenRows);
+    interlaced.interlaced = true;
+    // Ten rows reach every one of the four passes.
+    QTest::newRow("interlaced") << gifBytes({3, 10}, digitPalette(), {interlaced}) << tenRows;
+    GifFrame threeRows = frameOf({0, 0}, {"1", "2", "3"});
+    threeRows.interlaced = true;
+    QTest::newRow("interlaced, too short for some passes")
+        << gifBytes({1, 3}, digitPalette(), {threeRows}) << QStringList{"1", "2", "3"};
+
+    GifFrame clear = frameOf({0, 0}, {"01", "10"});
+    clear.transparent = 1;
+    QTest::newRow("transparent index")
+        << gifBytes({2, 2}, digitPalette(), {clear}) << QStringList{"0.", ".0"};
+
+    GifFrame local = frameOf({0, 0}, {"01"});
+    local.palette = digitPalette(5);
+    QTest::newRow("a palette of the frame's own")
+        << gifBytes({2, 1}, digitPalette(), {local}) << QStringList{"56"};
+
+    GifFrame second = frameOf({0, 0}, {"34"});
+    second.palette = digitPalette(2);
+    QTest::newRow("animated: the first frame is shown")
+        << gifBytes({2, 1}, digitPalette(), {frameOf({0, 0}, {"12"}), second}) << QStringList{"12"};
+    GifFrame laterClear = frameOf({0, 0}, {"11"});
+    laterClear.transparent = 0;
+    QTest::newRow("a later frame's transparency is its own")
+        << gifBytes({2, 1}, digitPalette(), {frameOf({0, 0}, {"00"}), laterClear})
+        << QStringList{"00"};
+
+    QTest::newRow("frame inside a larger screen")
+        << gifBytes({4, 3}, digitPalette(), {frameOf({1, 1}, {"77"})})
+        << QStringList{"....", ".77.", "...."};
+    QTest::newRow("frame at the screen's far corner")
+        << gifBytes({3, 2}, digitPalette(), {frameOf({2, 1}, {"4"})}) << QStringList{"...", "..4"};
+}
+
+void TestTileLoading::tileIsDecodedAsDrawn() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, shown);
+    const slydra::pictures::TileRead tile = PictureLibrary::decodeTile(bytes);
+    QVERIFY2(tile, qPrintable(tile.reason));
+    const QString wrong = differences(tile.picture->image(), shown);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+}
+
+void TestTileLoading::frameOutsideItsScreenIsRefused_data() {
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QPoint>("at");  // where a 2 x 2 frame is placed
+    QTest::newRow("one column past the right") << QSize(4, 4) << QPoint(3, 0);
+    QTest::newRow("one row past the bottom") << QSize(4, 4) << QPoint(0, 3);
+    QTest::newRow("far off") << QSize(4, 4) << QPoint(60000, 60000);
+    QTest::newRow("a screen of no pixels") << QSize(0, 0) << QPoint(0, 0);
+}
+
+void TestTileLoading::frameOutsideItsScreenIsRefused() {
+    QFETCH(QSize, screen);
+    QFETCH(QPoint, at);
+    const slydra::pictures::TileRead tile =
+        PictureLibrary::decodeTile(gifBytes(screen, digitPalette(), {frameOf(at, {"12", "34"})}));
+    QVERIFY(!tile);
+    QVERIFY2(tile.reason.contains(QStringLiteral("outside its screen")), qPrintable(tile.reason));
+}
+
+void TestTileLoading::shippedTilesDecodeAsQtDecodesThem() {
+    // Qt's own GIF decoder is the reference for every tile we ship, at both sizes.
+    const QDir tiles(QStringLiteral(SLYDRA_SHIPPED_IMAGES "/images"));
+    const QStringList names = tiles.entryList({QStringLiteral("*.gif")}, QDir::Files);
+    QVERIFY(names.size() >= 2 * PictureLibrary::kTileCount);
+    for (const QString& name : names) {
+        QImageReader qt(tiles.filePath(name), "gif");
+        const QImage expected = qt.read().convertToFormat(QImage::Format_ARGB32);
+        if (expected.isNull() && qt.error() == QImageReader::UnsupportedFormatError) {
+            QSKIP("this installation of Qt has no GIF decoder");
+        }
+        QVERIFY2(!expected.isNull(), qPrintable(name));
+        const slydra::pictures::TileRead tile = PictureLibrary::readTileFile(tiles.filePath(name));
+        QVERIFY2(tile, qPrintable(name + u' ' + tile.reason));
+        const QImage got = tile.picture->image().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(got.size(), expected.size());
+        for (int y = 0; y < got.height(); ++y) {
+            for (int x = 0; x < got.width(); ++x) {
+                if (got.pixel(x, y) != expected.pixel(x, y)) {
+                    QFAIL(qPrintable(QStringLiteral("%1 differs at (%2, %3): %4, Qt %5")
+                                         .arg(name)
+                                         .arg(x)
+                                         .arg(y)
+                                         .arg(got.pixel(x, y), 8, 16)
+                                         .arg(expected.pixel(x, y), 8, 16)));
+                }
+            }
+        }
     }
 }
 
