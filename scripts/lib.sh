@@ -103,8 +103,8 @@ configure_and_build() {
 }
 
 # copy_sources TARGET: the project's files, as a clone of it would hold them (tracked, and new
-# files not ignored), copied into TARGET. Outside a git checkout, everything but the build
-# folders and the packages.
+# files not ignored), copied into TARGET. Outside a git checkout (an unpacked source package),
+# everything but the build folders, the packages and what a package build left in debian/.
 copy_sources() {
     local target=$1
     mkdir -p "$target"
@@ -114,7 +114,10 @@ copy_sources() {
             (cd "$SLYDRA_ROOT" && tar --null -T - --ignore-failed-read -cf - 2>/dev/null) |
             tar -xf - -C "$target"
     else
-        tar -C "$SLYDRA_ROOT" --exclude='./build*' --exclude=./dist --exclude=./.git -cf - . |
+        tar -C "$SLYDRA_ROOT" --exclude='./build*' --exclude=./dist --exclude=./.git \
+            --exclude='./obj-*' --exclude=./debian/.debhelper --exclude=./debian/slydra \
+            --exclude=./debian/files --exclude='./debian/*.substvars' \
+            --exclude='./debian/*.debhelper.log' --exclude=./debian/debhelper-build-stamp -cf - . |
             tar -xf - -C "$target"
     fi
 }
