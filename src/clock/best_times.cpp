@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -144,9 +145,13 @@ BestTimes::Reading BestTimes::readFile(QHash<QString, std::int64_t>& into) const
     if (status.st_size > kMaxFileBytes) {
         return Reading::Damaged;
     }
-    QByteArray bytes(static_cast<qsizetype>(kMaxFileBytes) + 1, Qt::Uninitialized);
+    // Room for what the file holds now and one byte more, to see it grow past the limit.
+    QByteArray bytes(static_cast<qsizetype>(status.st_size) + 1, Qt::Uninitialized);
     qsizetype filled = 0;
-    while (filled < bytes.size()) {
+    while (filled <= kMaxFileBytes) {
+        if (filled == bytes.size()) {
+            bytes.resize(std::min<qsizetype>(2 * bytes.size(), kMaxFileBytes + 1));
+        }
         const ssize_t n = ::read(fd.get(), bytes.data() + filled,
                                  static_cast<std::size_t>(bytes.size() - filled));
         if (n < 0 && errno == EINTR) {
