@@ -113,13 +113,16 @@ void passOver(Step&& step) {
 
 }  // namespace
 
-Frm_Main::Frm_Main(Platform& platform, const QString& programFolder, const QString& playerFolder,
-                   QWidget* parent)
-    : QWidget(parent),
-      Grid1(toBgr(QApplication::palette().color(QPalette::Base)),
+// A cell has the desktop's base and text colours until the game writes its own.
+FormModels::FormModels()
+    : Grid1(toBgr(QApplication::palette().color(QPalette::Base)),
             toBgr(QApplication::palette().color(QPalette::Text))),
       Grid2(toBgr(QApplication::palette().color(QPalette::Base)),
-            toBgr(QApplication::palette().color(QPalette::Text))),
+            toBgr(QApplication::palette().color(QPalette::Text))) {}
+
+Frm_Main::Frm_Main(Platform& platform, const QString& programFolder, const QString& playerFolder,
+                   QWidget* parent)
+    : ModelsThenWidget(parent),
       m_platform(platform),
       // The highest ratio of any screen: the window may be shown on any of them.
       m_library(programFolder, playerFolder, qGuiApp->devicePixelRatio()),

@@ -27,9 +27,28 @@
 
 namespace slydra::app {
 
+// The window's models: the two grids, which the views show, and the image list, whose pictures
+// the cells refer to. The models are made in a base of their own listed before the widget's,
+// so they stand from before the first widget until after ~QWidget has deleted the child
+// widgets: no view ever outlives what it shows.
+struct FormModels {
+    FormModels();
+
+    board::Grid Grid1;
+    board::Grid Grid2;
+    board::ImageList ImageList1;
+};
+
+// moc wants a QObject first among the bases of a class it reads: this step between puts the
+// models before the widget.
+class ModelsThenWidget : public FormModels, public QWidget {
+protected:
+    explicit ModelsThenWidget(QWidget* parent) : QWidget(parent) {}
+};
+
 // The game's one window. It owns the controls, the two grid models with their views, the image
 // list, and the subsystems that work on them, and wires the controls' events to them.
-class Frm_Main : public QWidget {
+class Frm_Main : public ModelsThenWidget {
     Q_OBJECT
 
 public:
@@ -40,10 +59,6 @@ public:
 
     // The client area the window was designed for, in pixels.
     static constexpr QSize kClientSize{398, 413};
-
-    board::Grid Grid1;
-    board::Grid Grid2;
-    board::ImageList ImageList1;
 
     QLabel* Label1;
     QLabel* Label2;

@@ -745,6 +745,55 @@ private slots:
         QVERIFY(!w->isVisible());
     }
 
+    // A view reads its grid and draws pictures of the image list to its last moment: both must
+    // still stand when it goes. The picture's end is seen through a weak pointer; a grid's end
+    // frees its cells' texts, which the address sanitizer build catches being read.
+    void theViewsGoBeforeTheModelsTheyShow() {
+        QTemporaryDir dir;
+        test::RecordingPlatform platform;
+        auto* form = new Frm_Main(platform, dir.path(), QString());
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        QImage pixels(70, 70, QImage::Format_RGB32);
+        pixels.fill(Qt::darkCyan);
+        auto picture = std::make_shared<const pictures::TilePicture>(pixels);
+        const std::weak_ptr<const pictures::TilePicture> listed = picture;
+        form->ImageList1.ListImages.Add(1, std::move(picture));
+        form->Grid1.setRow(0);
+        form->Grid1.setCol(0);
+        form->Grid1.setCellPicture(form->ImageList1.ListImages(1).Picture);
+        QCoreApplication::processEvents();
+
+        struct Seen {
+            bool pictureStood = false;
+            QList<QByteArray> texts;
+        };
+        const auto textsOf = [](const board::Grid& grid) {
+            QList<QByteArray> texts;  // deep copies, so nothing of the grid's own is kept alive
+            for (int k = 0; k < 25; ++k) {
+                texts.append(grid.TextMatrix(k / 5, k % 5).toUtf8());
+            }
+            return texts;
+        };
+        QHash<QString, Seen> seen;
+        const std::pair<app::GridView*, const board::Grid*> views[] = {
+            {form->Grid1View, &form->Grid1}, {form->Grid2View, &form->Grid2}};
+        QHash<QString, QList<QByteArray>> before;
+        for (const auto& [view, grid] : views) {
+            before.insert(view->objectName(), textsOf(*grid));
+            QObject::connect(view, &QObject::destroyed, [&, name = view->objectName(), grid] {
+                seen.insert(name, Seen{!listed.expired(), textsOf(*grid)});
+            });
+        }
+        delete form;
+        QCOMPARE(seen.size(), 2);
+        for (auto it = seen.cbegin(); it != seen.cend(); ++it) {
+            QVERIFY2(it->pictureStood, qPrintable(it.key()));
+            QCOMPARE(it->texts, before.value(it.key()));
+        }
+        QVERIFY(listed.expired());
+    }
+
     void boardPaintsItsCells() {
         QTemporaryDir dir;
         FixtureLibrary lib(dir.path());
