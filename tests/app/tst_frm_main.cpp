@@ -19,6 +19,7 @@
 #include <QWheelEvent>
 
 #include <memory>
+#include <string>
 #include <tuple>
 
 #include <unistd.h>
@@ -762,23 +763,31 @@ private slots:
         form->Grid1.setRow(0);
         form->Grid1.setCol(0);
         form->Grid1.setCellPicture(form->ImageList1.ListImages(1).Picture);
+        // Texts of the grids' own: the tile numbers are shared with a table that never goes.
+        for (board::Grid* grid : {&form->Grid1, &form->Grid2}) {
+            grid->setTextMatrix(0, 0, QStringLiteral("own ") + grid->TextMatrix(0, 0));
+        }
         QCoreApplication::processEvents();
 
         struct Seen {
             bool pictureStood = false;
-            QList<QByteArray> texts;
+            QList<std::u16string> texts;
         };
         const auto textsOf = [](const board::Grid& grid) {
-            QList<QByteArray> texts;  // deep copies, so nothing of the grid's own is kept alive
+            // Copied here rather than inside Qt, whose reads the sanitizer does not watch, and
+            // deep, so that nothing of the grid's own is kept alive.
+            QList<std::u16string> texts;
             for (int k = 0; k < 25; ++k) {
-                texts.append(grid.TextMatrix(k / 5, k % 5).toUtf8());
+                const QString& text = grid.TextMatrix(k / 5, k % 5);
+                texts.append(std::u16string(reinterpret_cast<const char16_t*>(text.constData()),
+                                            std::size_t(text.size())));
             }
             return texts;
         };
         QHash<QString, Seen> seen;
         const std::pair<app::GridView*, const board::Grid*> views[] = {
             {form->Grid1View, &form->Grid1}, {form->Grid2View, &form->Grid2}};
-        QHash<QString, QList<QByteArray>> before;
+        QHash<QString, QList<std::u16string>> before;
         for (const auto& [view, grid] : views) {
             before.insert(view->objectName(), textsOf(*grid));
             QObject::connect(view, &QObject::destroyed, [&, name = view->objectName(), grid] {
