@@ -6,6 +6,7 @@
 #include "app/best_time_delegate.h"
 #include "app/dropped_pictures.h"
 #include "app/qt_platform.h"
+#include "pictures/set_reader.h"
 #include "pictures/tile_picture.h"
 #include "platform/user_folders.h"
 #include "setmaker/make_set.h"
@@ -21,14 +22,14 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <system_error>
-#include <thread>
+#include <utility>
 
 namespace slydra::app {
 
 namespace {
 
 constexpr int kTwipsPerPixel = 15;
+const QString kStartupPrefix = QStringLiteral("bird_");
 
 // "MS Sans Serif" and "Arial" are not on a Linux desktop: fall back to Liberation Sans, made to
 // Arial's metrics (and Qt to the desktop's own sans serif where even that is missing). Every
@@ -90,7 +91,6 @@ QIcon builtInIcon(const QString& path) {
     return QIcon(QPixmap::fromImage(reader.read()));
 }
 
-const QString kStartupPrefix = QStringLiteral("bird_");
 // The page of the set start-up deals, the name its best time is kept under.
 const QString kStartupPage = QStringLiteral("bird.html");
 
@@ -126,14 +126,25 @@ Frm_Main::Frm_Main(Platform& platform, const QString& programFolder, const QStri
       m_platform(platform),
       // The highest ratio of any screen: the window may be shown on any of them.
       m_library(programFolder, playerFolder, qGuiApp->devicePixelRatio()),
+      m_startupTiles(pictures::startReadingSet(m_library, kStartupPrefix)),
       m_clock(platform),
       m_board(Grid1, Grid2, ImageList1, m_clock, platform),
       m_choice(m_library, ImageList1, m_board, Grid1, Grid2, platform),
       m_bestTimes(bestTimesFolder()) {
+    setUpWindow();
+    createControls();
+    loadBuiltInPictures();
+    wireEvents();
+    Form_Load();
+    placeOnScreen();
+    Grid1View->setFocus();
+    Timer1->start();
+}
+
+void Frm_Main::setUpWindow() {
     setObjectName(QStringLiteral("Frm_Main"));
     setWindowTitle(QStringLiteral("Form1"));
     setWindowIcon(builtInIcon(QStringLiteral(":/builtin/slydra.png")));
-    startReadingStartupTiles();
     setFixedSize(kClientSize);
     if (desktopSizesWindows()) {
         acceptSizesFromTheDesktop(this);
@@ -149,15 +160,9 @@ Frm_Main::Frm_Main(Platform& platform, const QString& programFolder, const QStri
     setPalette(grey);
     setAutoFillBackground(true);
     setAcceptDrops(true);
+}
 
-    createControls();
-    loadBuiltInPictures();
-    wireEvents();
-    Form_Load();
-    Grid1View->takeScaled(m_startupPixels, m_startupScaled);
-    Grid2View->takeScaled(m_startupPixels, m_startupScaled);
-    m_startupScaled.clear();
-
+void Frm_Main::placeOnScreen() {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         // Centred, but never above or left of the screen: a window taller than the screen (ours
         // at twice the density on a screen 768 pixels high) would lose its top to it.
@@ -165,8 +170,6 @@ Frm_Main::Frm_Main(Platform& platform, const QString& programFolder, const QStri
         const QPoint centred = area.center() - QPoint(width() / 2, height() / 2);
         move(std::max(centred.x(), area.left()), std::max(centred.y(), area.top()));
     }
-    Grid1View->setFocus();
-    Timer1->start();
 }
 
 void Frm_Main::createControls() {
@@ -390,7 +393,10 @@ void Frm_Main::Form_Load() {
         m_chosenIndex = Combo1->currentIndex();
     });
     passOver([&] { Grid1.setFontSize(1); });
-    passOver([&] { pictures::PictureLibrary::insertReadable(ImageList1, takeStartupTiles()); });
+    passOver([&] {
+        pictures::PictureLibrary::insertReadable(
+            ImageList1, pictures::readTilesOf(std::exchange(m_startupTiles, {})));
+    });
     passOver([&] { sizeGrid(Grid1); });
     passOver([&] { sizeGrid(Grid2); });
     passOver([&] { Grid2.Move(Grid1.Left(), Grid1.Top(), Grid1.Width(), Grid1.Height()); });
@@ -404,55 +410,6 @@ void Frm_Main::relistPictureSets() {
     m_chosenIndex =
         chosen.isEmpty() ? -1 : Combo1->findText(chosen, Qt::MatchExactly | Qt::MatchCaseSensitive);
     Combo1->setCurrentIndex(m_chosenIndex);
-}
-
-// Decoding the start-up set's tiles is most of the game's own start-up. A few threads share it
-// while this one makes the controls, and Form_Load waits for them before it inserts the tiles.
-void Frm_Main::startReadingStartupTiles() {
-    // The board's pictures are scaled for its cells there too, so that its first paint does not
-    // have to.
-    m_startupPixels = GridView::picturePixels(kCellTwips, kCellTwips, devicePixelRatioF());
-    // This thread, making the controls meanwhile, is one of the machine's.
-    const int runs = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 1, 1, 5);
-    const int perRun = (pictures::PictureLibrary::kTileCount + runs - 1) / runs;
-    try {
-        for (int first = 1; first <= pictures::PictureLibrary::kTileCount; first += perRun) {
-            const int last = std::min(first + perRun - 1, pictures::PictureLibrary::kTileCount);
-            m_startupReads.push_back(std::async(std::launch::async, [this, first, last] {
-                StartupRun run{m_library.readTiles(kStartupPrefix, first, last), {}};
-                for (const pictures::TileRead& tile : run.tiles) {
-                    if (tile) {
-                        run.scaled.insert(
-                            tile.picture.get(),
-                            tile.picture->image().scaled(m_startupPixels, Qt::IgnoreAspectRatio,
-                                                         Qt::SmoothTransformation));
-                    }
-                }
-                return run;
-            }));
-        }
-    } catch (const std::system_error&) {
-        // Fewer threads to be had: Form_Load reads the tiles that none of them took.
-    }
-}
-
-std::vector<pictures::TileRead> Frm_Main::takeStartupTiles() {
-    std::vector<pictures::TileRead> tiles;
-    for (auto& reading : m_startupReads) {
-        StartupRun run = reading.get();
-        for (pictures::TileRead& tile : run.tiles) {
-            tiles.push_back(std::move(tile));
-        }
-        m_startupScaled.insert(run.scaled);
-    }
-    m_startupReads.clear();
-    const int read = static_cast<int>(tiles.size());
-    if (read < pictures::PictureLibrary::kTileCount) {
-        for (pictures::TileRead& tile : m_library.readTiles(kStartupPrefix, read + 1)) {
-            tiles.push_back(std::move(tile));
-        }
-    }
-    return tiles;
 }
 
 void Frm_Main::Combo1_Click() {

@@ -14,16 +14,12 @@
 #include "platform/platform.h"
 
 #include <QComboBox>
-#include <QHash>
-#include <QImage>
+#include <QFuture>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
-
-#include <future>
-#include <vector>
 
 namespace slydra::app {
 
@@ -104,21 +100,20 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    void setUpWindow();
+    void placeOnScreen();
     void createControls();
     void loadBuiltInPictures();
     void wireEvents();
     void fitListToEntries();
     void wireBestTimes();
     static void sizeGrid(board::Grid& grid);
-    void startReadingStartupTiles();
-    std::vector<pictures::TileRead> takeStartupTiles();
-    // The size the start-up set's pictures are scaled to beside their decoding, and the pictures
-    // so scaled, for the views once Form_Load has put them on the board.
-    QSize m_startupPixels;
-    QHash<board::PictureRef, QImage> m_startupScaled;
 
     Platform& m_platform;
     pictures::PictureLibrary m_library;
+    // The start-up set's tiles, read on other threads from the window's first moment while it
+    // makes its controls; Form_Load takes them.
+    QFuture<pictures::TileRead> m_startupTiles;
     clock::GameClock m_clock;
     board::Board m_board;
     pictures::PictureChoice m_choice;
@@ -126,14 +121,6 @@ private:
     clock::BestTimes m_bestTimes;
     // The entry whose set is on the board, so a set that fails to load can give the choice back.
     int m_chosenIndex = -1;
-    // The start-up set's tiles, read in runs of consecutive tiles on threads of their own while
-    // the controls are made. Declared last, so that they are waited for before the library they
-    // read from goes away.
-    struct StartupRun {
-        std::vector<pictures::TileRead> tiles;
-        QHash<board::PictureRef, QImage> scaled;  // each readable tile scaled for the board
-    };
-    std::vector<std::future<StartupRun>> m_startupReads;
 };
 
 }  // namespace slydra::app

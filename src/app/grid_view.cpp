@@ -10,9 +10,11 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace slydra::app {
 
@@ -155,6 +157,7 @@ const QPixmap& GridView::scaledPicture(board::PictureRef picture, const QSize& s
         m_scaled.clear();
         m_scaledFor = pixels;
     }
+    takeScaling(pixels);
     auto it = m_scaled.find(picture);
     if (it == m_scaled.end()) {
         // A picture no cell shows any more is not drawn again until a deal or a set brings it
@@ -207,21 +210,63 @@ void GridView::paintEvent(QPaintEvent* event) {
 
 void GridView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    // Scaling the pictures takes a few milliseconds. Done once the window has been asked onto the
-    // screen, it overlaps the display server's work of mapping it, and the first paint finds
-    // them ready; the paint scales whatever is still missing, so nothing depends on this.
-    QTimer::singleShot(0, this, &GridView::scaleAllPictures);
+    // Scaling the pictures takes a few milliseconds. Started on other threads once the window
+    // has been asked onto the screen, it overlaps the display server's work of mapping it, and
+    // the first paint finds them ready; the paint scales whatever is still missing, so nothing
+    // depends on this.
+    QTimer::singleShot(0, this, &GridView::startScaling);
 }
 
-void GridView::scaleAllPictures() {
-    if (!isVisible()) {
+void GridView::startScaling() {
+    if (!isVisible() || m_scaling.isValid()) {
         return;
     }
+    // Every cell of a grid sized as the game sizes its grids takes pictures of one size; the
+    // paint scales for any cell of another.
+    const QSize logical = insideGridLines(cellRect(0, 0)).size();
+    const QSize pixels = (QSizeF(logical) * devicePixelRatioF()).toSize();
+    QList<QImage> images;
+    m_scalingPictures.clear();
     for (int r = 0; r < board::Grid::kRows; ++r) {
         for (int c = 0; c < board::Grid::kCols; ++c) {
-            if (const board::PictureRef picture = m_model.cell(r, c).picture) {
-                scaledPicture(picture, insideGridLines(cellRect(r, c)).size());
+            const board::PictureRef picture = m_model.cell(r, c).picture;
+            const auto* tile = dynamic_cast<const pictures::TilePicture*>(picture);
+            if (!tile || insideGridLines(cellRect(r, c)).size() != logical ||
+                (pixels == m_scaledFor && m_scaled.contains(picture)) ||
+                m_scalingPictures.contains(picture)) {
+                continue;
             }
+            // Taken here, on the window's thread: a built-in picture decodes when first asked.
+            images.append(tile->image());
+            m_scalingPictures.append(picture);
+        }
+    }
+    if (images.isEmpty()) {
+        return;
+    }
+    m_scalingFor = pixels;
+    // The threads get copies of the pixels and nothing else of the view's.
+    m_scaling = QtConcurrent::mapped(images, [pixels](const QImage& image) {
+        return image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    });
+}
+
+void GridView::takeScaling(const QSize& pixels) {
+    if (!m_scaling.isValid()) {
+        return;
+    }
+    const QList<QImage> scaled = std::exchange(m_scaling, {}).results();
+    const QList<board::PictureRef> pictures = std::exchange(m_scalingPictures, {});
+    if (m_scalingFor != pixels) {
+        return;  // the cells changed size meanwhile
+    }
+    const qreal ratio = devicePixelRatioF();
+    for (qsizetype i = 0; i < scaled.size(); ++i) {
+        // A deal meanwhile may have taken a picture off the grid; the cache keeps only the shown.
+        if (shownInACell(pictures[i])) {
+            QPixmap pixmap = QPixmap::fromImage(scaled[i]);
+            pixmap.setDevicePixelRatio(ratio);
+            m_scaled.insert(pictures[i], pixmap);
         }
     }
 }
@@ -232,28 +277,6 @@ void GridView::drawMark(QPainter& painter, const QRect& inner) const {
     // a picture of the highlight's own hue.
     fillBand(painter, inner, kMarkWidth, palette().color(QPalette::HighlightedText));
     fillBand(painter, inner, kMarkWidth - 1, palette().color(QPalette::Highlight));
-}
-
-QSize GridView::picturePixels(int colTwips, int rowTwips, qreal ratio) {
-    const QRect cell(0, 0, pixels(colTwips), pixels(std::max(rowTwips, kDefaultRowTwips)));
-    return (QSizeF(insideGridLines(cell).size()) * ratio).toSize();
-}
-
-void GridView::takeScaled(const QSize& pixels, const QHash<board::PictureRef, QImage>& scaled) {
-    // Every cell of a grid sized as the game sizes its grids has the same picture size.
-    const qreal ratio = devicePixelRatioF();
-    if (pixels != (QSizeF(insideGridLines(cellRect(0, 0)).size()) * ratio).toSize()) {
-        return;
-    }
-    if (pixels != m_scaledFor) {
-        m_scaled.clear();
-        m_scaledFor = pixels;
-    }
-    for (auto it = scaled.begin(); it != scaled.end(); ++it) {
-        QPixmap pixmap = QPixmap::fromImage(it.value());
-        pixmap.setDevicePixelRatio(ratio);
-        m_scaled.insert(it.key(), pixmap);
-    }
 }
 
 void GridView::mousePressEvent(QMouseEvent* event) {

@@ -6,6 +6,7 @@
 #include "board/board.h"
 #include "board/grid.h"
 
+#include <QFuture>
 #include <QHash>
 #include <QImage>
 #include <QPainter>
@@ -51,13 +52,6 @@ public:
 
     static QColor toQColor(board::Color color);
 
-    // The size of the picture in a cell `colTwips` wide and `rowTwips` high, in the pixels of a
-    // screen of device pixel ratio `ratio`: what a picture is scaled to for such a cell.
-    static QSize picturePixels(int colTwips, int rowTwips, qreal ratio);
-    // Pictures scaled elsewhere to `pixels`, which the view then draws without scaling them
-    // itself; left aside where its cells take pictures of another size.
-    void takeScaled(const QSize& pixels, const QHash<board::PictureRef, QImage>& scaled);
-
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -69,7 +63,8 @@ protected:
 private:
     bool cellAt(const QPoint& pos, int* row, int* col) const;
     const QPixmap& scaledPicture(board::PictureRef picture, const QSize& size);
-    void scaleAllPictures();
+    void startScaling();
+    void takeScaling(const QSize& pixels);
     bool shownInACell(board::PictureRef picture) const;
     void drawMark(QPainter& painter, const QRect& inner) const;
 
@@ -77,6 +72,11 @@ private:
     QStringList m_fontFamilies;
     QHash<board::PictureRef, QPixmap> m_scaled;
     QSize m_scaledFor;  // in device pixels
+    // The cells' pictures being scaled on other threads, to m_scalingFor device pixels: the
+    // results come in the order of the pictures.
+    QFuture<QImage> m_scaling;
+    QList<board::PictureRef> m_scalingPictures;
+    QSize m_scalingFor;
     bool m_currentCellMarked = false;
     bool m_refocusWhenShown = false;
     double m_fontPoints = -1;

@@ -326,6 +326,15 @@ QString PictureLibrary::tileFileName(const QString& prefix, int k) const {
     return tileName(tilesFolderFor(prefix), prefix, k);
 }
 
+QStringList PictureLibrary::tileFileNames(const QString& prefix) const {
+    const QString folder = tilesFolderFor(prefix);
+    QStringList names;
+    for (int k = 1; k <= kTileCount; ++k) {
+        names.append(tileName(folder, prefix, k));
+    }
+    return names;
+}
+
 TileRead PictureLibrary::decodeTile(const QByteArray& data) {
     return decodeGifTile(data);
 }

@@ -87,6 +87,8 @@ public:
     // The full path of tile k (1 to 25) of the set with this prefix, in the library that set is
     // played from. Throws std::out_of_range for any other k.
     QString tileFileName(const QString& prefix, int k) const;
+    // The full paths of tiles 1 to 25 of that set, its library looked up once.
+    QStringList tileFileNames(const QString& prefix) const;
 
     // Reads one tile file, as it is, without ever blocking or claiming unbounded memory:
     // anything but a regular file is refused before it is opened, oversized files and pictures
@@ -106,10 +108,13 @@ public:
     // (see loadWholeSet); use loadWholeSet directly to learn why it did not.
     void LoadTileSet(board::ImageList& list, const QString& prefix, bool skipUnreadable) const;
 
-    // The start-up load in its two halves, so that the window can read the tiles on other
-    // threads while it builds its controls. readTiles reads tiles `first` to `last` of a set, in
-    // order, and touches nothing but the files: several may run at once. insertReadable then puts
-    // tiles 1 to 25, in order, into the list by the start-up rule of LoadTileSet with skipping on.
+    // The start-up load in its two halves, so that the tiles can be read on other threads while
+    // the window builds its controls (see set_reader.h). readTileAtRatio reads one tile of a
+    // set as every load does, the high-resolution picture in its place where one is taken, and
+    // touches nothing but the files: several may run at once. readTiles reads tiles `first` to
+    // `last` of a set in order. insertReadable then puts tiles 1 to 25, in order, into the list
+    // by the start-up rule of LoadTileSet with skipping on.
+    TileRead readTileAtRatio(const QString& path) const;
     std::vector<TileRead> readTiles(const QString& prefix, int first = 1,
                                     int last = kTileCount) const;
     static void insertReadable(board::ImageList& list, std::vector<TileRead> tiles);
@@ -129,10 +134,6 @@ public:
     static constexpr qsizetype kShownNameLength = 40;
 
 private:
-    // Tile `path` for this library's device pixel ratio: its high-resolution picture in its
-    // place where there is one to take (see LoadTileSet).
-    TileRead readTileAtRatio(const QString& path) const;
-
     QString m_folder;
     QString m_playerFolder;
     qreal m_devicePixelRatio;
