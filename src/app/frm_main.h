@@ -73,7 +73,6 @@ public:
     clock::GameClock& gameClock() { return m_clock; }
     board::Board& gameBoard() { return m_board; }
     pictures::PictureChoice& pictureChoice() { return m_choice; }
-    const clock::BestTimes& bestTimes() const { return m_bestTimes; }
     const pictures::PictureLibrary& library() const { return m_library; }
 
     void Form_Load();
