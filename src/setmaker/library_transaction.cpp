@@ -58,13 +58,21 @@ LibraryLock::LibraryLock(const QString& pagesFolder) {
                       .arg(pagesFolder, qt_error_string(errno));
         return;
     }
-    for (int waited = 0; ::flock(m_fd, LOCK_EX | LOCK_NB) != 0; waited += 10) {
-        if (errno != EWOULDBLOCK || waited >= kLockWaitMs) {
+    // Only this run's own wait is known: how long the other has held the library is not.
+    const auto start = std::chrono::steady_clock::now();
+    while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK) {
+            m_error = QStringLiteral("cannot lock the picture library %1: %2")
+                          .arg(pagesFolder, qt_error_string(errno));
+            return;
+        }
+        const auto waited = std::chrono::steady_clock::now() - start;
+        if (waited >= std::chrono::milliseconds(kLockWaitMs)) {
             m_error = QStringLiteral(
-                          "the picture library %1 is busy: another program has "
-                          "been writing to it for %2 seconds; try again later")
+                          "the picture library %1 is busy: another program is writing to it, and "
+                          "this run waited %2 seconds for it to finish; try again later")
                           .arg(pagesFolder)
-                          .arg(kLockWaitMs / 1000);
+                          .arg(std::chrono::duration_cast<std::chrono::seconds>(waited).count());
             return;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -24,7 +24,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -184,6 +187,7 @@ private slots:
     void existingLibraryContents_data();
     void existingLibraryContents();
     void missingLibraryFolder();
+    void aLibraryHeldByAnotherRun();
     void createsTheImageFoldersInAnEmptyLibrary();
 
     void failureLeavesTheLibraryAsItWas_data();
@@ -595,6 +599,29 @@ void TestMakeSet::missingLibraryFolder() {
     file.close();
     QCOMPARE(slydra::makeset::makeSet(photo(100, 100), "bird", file.fileName(), false).outcome,
              Outcome::Failed);
+}
+
+void TestMakeSet::aLibraryHeldByAnotherRun() {
+    // Held as a run of another program holds it, for longer than any run waits.
+    QTemporaryDir library;
+    QVERIFY(library.isValid());
+    const QString pages = library.filePath("images");
+    QVERIFY(QDir().mkpath(pages + "/images"));
+    const int held = ::open(QFile::encodeName(pages).constData(), O_RDONLY | O_DIRECTORY);
+    QVERIFY(held >= 0);
+    const auto release = qScopeGuard([held] { ::close(held); });
+    QCOMPARE(::flock(held, LOCK_EX | LOCK_NB), 0);
+    const slydra::test::FolderState before = slydra::test::folderState(library.path());
+
+    const MakeSetResult result =
+        slydra::makeset::makeSet(photo(100, 100), "bird", library.path(), false);
+    QCOMPARE(result.outcome, Outcome::Failed);
+    // This run knows only how long it waited itself.
+    QVERIFY2(result.message.contains(pages) && result.message.contains("busy") &&
+                 result.message.contains("this run waited 10 seconds"),
+             qPrintable(result.message));
+    QVERIFY2(!result.message.contains("has been"), qPrintable(result.message));
+    QCOMPARE(slydra::test::folderState(library.path()), before);
 }
 
 void TestMakeSet::createsTheImageFoldersInAnEmptyLibrary() {
