@@ -12,7 +12,7 @@ SLYDRA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 SLYDRA_BUILD_PACKAGES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-wayland
-    libgif-dev libimagequant-dev libjpeg-dev
+    libgif-dev libimagequant-dev libjpeg-dev zlib1g-dev
     fonts-liberation
 )
 
@@ -31,9 +31,10 @@ SLYDRA_PACKAGING_PACKAGES=(
 
 # What the tests need besides: a real X server, a mouse driver, screenshots, an X11 window manager,
 # a Wayland compositor, benchmarks, the packaging checks (Debian's package checker, the hardening
-# checker, manual pages, REUSE's licence check) and a second compiler.
+# checker, manual pages, REUSE's licence check), a second compiler, and the readers of the
+# picture formats that the set maker's tests cut short (TIFF, WebP, TGA).
 SLYDRA_TEST_PACKAGES=(
-    xvfb xauth xdotool x11-utils imagemagick qt6-svg-dev
+    xvfb xauth xdotool x11-utils imagemagick qt6-svg-dev qt6-image-formats-plugins
     openbox weston qt6-wayland
     libbenchmark-dev
     desktop-file-utils appstream dpkg-dev file binutils

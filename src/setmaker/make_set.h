@@ -30,6 +30,9 @@ inline constexpr int kMaxNameLength = 64;
 // photo is already far beyond any camera a player is likely to own.
 inline constexpr qint64 kMaxPicturePixels = 100'000'000;
 inline constexpr int kMaxPictureSide = 32768;
+// And what a picture may take once decoded: as many pixels in 32-bit colour, or half as many of
+// 16 bits a channel.
+inline constexpr qint64 kMaxPictureBytes = 4 * kMaxPicturePixels;
 // What the decoder may claim at most; covers kMaxPicturePixels in 32-bit colour with room to
 // spare for decoders that hold a second buffer.
 inline constexpr int kAllocationLimitMiB = 1024;
