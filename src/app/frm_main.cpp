@@ -394,8 +394,9 @@ void Frm_Main::Form_Load() {
     });
     passOver([&] { Grid1.setFontSize(1); });
     passOver([&] {
+        auto tiles = pictures::readTilesOf(std::exchange(m_startupTiles, {}));
         pictures::PictureLibrary::insertReadable(
-            ImageList1, pictures::readTilesOf(std::exchange(m_startupTiles, {})));
+            ImageList1, m_library.playableTiles(kStartupPrefix, std::move(tiles)));
     });
     passOver([&] { sizeGrid(Grid1); });
     passOver([&] { sizeGrid(Grid2); });

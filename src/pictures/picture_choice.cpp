@@ -18,7 +18,8 @@ PictureChoice::PictureChoice(const PictureLibrary& library, board::ImageList& im
 bool PictureChoice::load(const QString& prefix, const QString& setName) {
     // Every tile is read and checked before the image list changes, so a broken set leaves the
     // board, the clock and the pictures in play exactly as they were.
-    if (const auto failure = m_library.loadWholeSet(m_imageList1, prefix)) {
+    std::optional<SetLoadFailure> passedOver;
+    if (const auto failure = m_library.loadWholeSet(m_imageList1, prefix, setName, &passedOver)) {
         m_platform.setMousePointer(MousePointer::Default);
         m_platform.showMessage(PictureLibrary::failureMessage(setName, *failure),
                                MessageIcon::Warning, QStringLiteral("Slydra"));
@@ -26,6 +27,11 @@ bool PictureChoice::load(const QString& prefix, const QString& setName) {
     }
     PicSetName = prefix;
     m_pageName = setName;
+    if (passedOver) {
+        m_platform.setMousePointer(MousePointer::Default);
+        m_platform.showMessage(m_library.passedOverMessage(setName, *passedOver),
+                               MessageIcon::Warning, QStringLiteral("Slydra"));
+    }
     return true;
 }
 

@@ -265,6 +265,11 @@ QString tileName(const QString& tilesFolder, const QString& prefix, int k) {
            QStringLiteral(".gif");
 }
 
+// The page a prefix is made from: "bird_" from "bird.html".
+QString pageOf(const QString& prefix) {
+    return prefix.chopped(1) + QStringLiteral(".html");
+}
+
 // The high-resolution picture of a tile: "bird_07.gif" gives "bird_07@2x.gif".
 QString sharperName(const QString& tilePath) {
     QString name = tilePath;
@@ -305,15 +310,22 @@ QStringList PictureLibrary::ListPictureSets() const {
     return names;
 }
 
-QString PictureLibrary::tilesFolderFor(const QString& prefix) const {
-    if (!m_playerFolder.isEmpty()) {
-        const QStringList pages = listPages(m_playerFolder + QStringLiteral("/images/"));
-        if (std::any_of(pages.begin(), pages.end(),
-                        [&](const QString& page) { return prefixFor(page) == prefix; })) {
-            return m_playerFolder + QStringLiteral("/images/images/");
-        }
+QString PictureLibrary::playerTilesFolder() const {
+    return m_playerFolder + QStringLiteral("/images/images/");
+}
+
+bool PictureLibrary::hasPlayersCopy(const QString& prefix, const QString& entry) const {
+    if (m_playerFolder.isEmpty()) {
+        return false;
     }
-    return tilesFolder();
+    // The page matched as it stands: another page whose prefix only comes out the same is
+    // another set.
+    const QString page = entry.isEmpty() ? pageOf(prefix) : entry;
+    return listPages(m_playerFolder + QStringLiteral("/images/")).contains(page);
+}
+
+QString PictureLibrary::tilesFolderFor(const QString& prefix, const QString& entry) const {
+    return hasPlayersCopy(prefix, entry) ? playerTilesFolder() : tilesFolder();
 }
 
 QString PictureLibrary::prefixFor(const QString& entry) {
@@ -373,16 +385,31 @@ void PictureLibrary::LoadTileSet(board::ImageList& list, const QString& prefix,
         (void)loadWholeSet(list, prefix);
         return;
     }
-    insertReadable(list, readTiles(prefix));
+    insertReadable(list, playableTiles(prefix, readTiles(prefix)));
 }
 
-std::vector<TileRead> PictureLibrary::readTiles(const QString& prefix, int first, int last) const {
+std::vector<TileRead> PictureLibrary::readTilesFrom(const QString& folder, const QString& prefix,
+                                                    int first, int last) const {
     std::vector<TileRead> tiles;
-    const QString folder = tilesFolderFor(prefix);
     for (int k = first; k <= last; ++k) {
         tiles.push_back(readTileAtRatio(tileName(folder, prefix, k)));
     }
     return tiles;
+}
+
+std::vector<TileRead> PictureLibrary::readTiles(const QString& prefix, int first, int last) const {
+    return readTilesFrom(tilesFolderFor(prefix), prefix, first, last);
+}
+
+std::vector<TileRead> PictureLibrary::playableTiles(const QString& prefix,
+                                                    std::vector<TileRead> tiles) const {
+    const bool whole =
+        tiles.size() == std::size_t(kTileCount) &&
+        std::all_of(tiles.begin(), tiles.end(), [](const TileRead& tile) { return bool(tile); });
+    if (whole || !hasPlayersCopy(prefix)) {
+        return tiles;
+    }
+    return readTilesFrom(tilesFolder(), prefix, 1, kTileCount);
 }
 
 void PictureLibrary::insertReadable(board::ImageList& list, std::vector<TileRead> tiles) {
@@ -398,11 +425,11 @@ void PictureLibrary::insertReadable(board::ImageList& list, std::vector<TileRead
     }
 }
 
-std::optional<SetLoadFailure> PictureLibrary::loadWholeSet(board::ImageList& list,
-                                                           const QString& prefix) const {
+std::optional<SetLoadFailure> PictureLibrary::loadWholeSetFrom(board::ImageList& list,
+                                                               const QString& folder,
+                                                               const QString& prefix) const {
     std::vector<std::shared_ptr<const TilePicture>> tiles;
     tiles.reserve(kTileCount);
-    const QString folder = tilesFolderFor(prefix);
     for (int k = 1; k <= kTileCount; ++k) {
         const QString path = tileName(folder, prefix, k);
         TileRead tile = readTileAtRatio(path);
@@ -415,6 +442,34 @@ std::optional<SetLoadFailure> PictureLibrary::loadWholeSet(board::ImageList& lis
         list.ListImages.Add(k, std::move(tiles[static_cast<std::size_t>(k - 1)]));
     }
     return std::nullopt;
+}
+
+std::optional<SetLoadFailure> PictureLibrary::loadWholeSet(
+    board::ImageList& list, const QString& prefix, const QString& entry,
+    std::optional<SetLoadFailure>* passedOver) const {
+    if (!hasPlayersCopy(prefix, entry)) {
+        return loadWholeSetFrom(list, tilesFolder(), prefix);
+    }
+    std::optional<SetLoadFailure> copy = loadWholeSetFrom(list, playerTilesFolder(), prefix);
+    const QString page = entry.isEmpty() ? pageOf(prefix) : entry;
+    if (!copy || !listPages(pagesFolder()).contains(page) ||
+        loadWholeSetFrom(list, tilesFolder(), prefix)) {
+        return copy;
+    }
+    if (passedOver) {
+        *passedOver = std::move(copy);
+    }
+    return std::nullopt;
+}
+
+QString PictureLibrary::passedOverMessage(const QString& entry,
+                                          const SetLoadFailure& failure) const {
+    return QStringLiteral(
+               "Your own copy of the picture set \"%1\" cannot be loaded: tile %2 %3.\n"
+               "The set that came with the game is played instead. Make your copy again, or "
+               "remove it from %4.")
+        .arg(shownName(entry), shownName(failure.fileName), failure.reason,
+             shownName(QDir::cleanPath(m_playerFolder + QStringLiteral("/images"))));
 }
 
 QString PictureLibrary::failureMessage(const QString& entry, const SetLoadFailure& failure) {

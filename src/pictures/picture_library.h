@@ -34,8 +34,8 @@ struct SetLoadFailure {
 // The picture sets the game can play: those that ship beside the program and, where one is
 // given, those in the player's own library. Each library has a page file per set in
 // <folder>/images/ whose name gives the set's prefix, and 25 GIF tiles <prefix>01.gif to
-// <prefix>25.gif in <folder>/images/images/. Where both libraries hold a set of the same prefix,
-// the player's is the one played.
+// <prefix>25.gif in <folder>/images/images/. Where both libraries hold a set's page, the
+// player's copy is the one played as long as it loads whole; otherwise the program's is.
 class PictureLibrary {
 public:
     static constexpr int kTileCount = 25;
@@ -72,9 +72,11 @@ public:
     // never changes order between runs. A missing or unreadable folder lists nothing.
     QStringList ListPictureSets() const;
 
-    // The folder the tiles of the set with this prefix are read from: the player's library when
-    // it lists a page of that prefix, the program's otherwise.
-    QString tilesFolderFor(const QString& prefix) const;
+    // The folder the tiles of the set with this prefix are read from first: the player's
+    // library when it holds that set's page `entry`, the program's otherwise. An empty entry
+    // stands for the page the prefix is made from ("bird_" for "bird.html"), so a page such as
+    // "bird.html.html", whose prefix is bird's too, never takes bird's place.
+    QString tilesFolderFor(const QString& prefix, const QString& entry = QString()) const;
 
     // The tile prefix of a page: every ".html" removed, then "_" appended ("bird.html" gives
     // "bird_"; "x.htm" keeps its extension and gives "x.htm_").
@@ -108,21 +110,32 @@ public:
     // (see loadWholeSet); use loadWholeSet directly to learn why it did not.
     void LoadTileSet(board::ImageList& list, const QString& prefix, bool skipUnreadable) const;
 
-    // The start-up load in its two halves, so that the tiles can be read on other threads while
-    // the window builds its controls (see set_reader.h). readTileAtRatio reads one tile of a
-    // set as every load does, the high-resolution picture in its place where one is taken, and
-    // touches nothing but the files: several may run at once. readTiles reads tiles `first` to
-    // `last` of a set in order. insertReadable then puts tiles 1 to 25, in order, into the list
-    // by the start-up rule of LoadTileSet with skipping on.
+    // The start-up load in its parts, so that the tiles can be read on other threads while the
+    // window builds its controls (see set_reader.h). readTileAtRatio reads one tile of a set as
+    // every load does, the high-resolution picture in its place where one is taken, and touches
+    // nothing but the files: several may run at once. readTiles reads tiles `first` to `last` of
+    // a set in order. playableTiles then takes all 25 of them: a player's copy that did not read
+    // whole is passed over, without a word, for the program's tiles of that prefix, read there.
+    // insertReadable puts tiles 1 to 25, in order, into the list by the start-up rule of
+    // LoadTileSet with skipping on.
     TileRead readTileAtRatio(const QString& path) const;
     std::vector<TileRead> readTiles(const QString& prefix, int first = 1,
                                     int last = kTileCount) const;
+    std::vector<TileRead> playableTiles(const QString& prefix, std::vector<TileRead> tiles) const;
     static void insertReadable(board::ImageList& list, std::vector<TileRead> tiles);
 
     // Reads and checks all 25 tiles first. If any fails, the list is left untouched and the first
     // failing tile is returned; otherwise the tiles go to positions 1 to 25, in front of what was
-    // there.
-    std::optional<SetLoadFailure> loadWholeSet(board::ImageList& list, const QString& prefix) const;
+    // there. `entry` is the page the set was chosen by (see tilesFolderFor). Where the player's
+    // copy fails and the program lists the same page, the program's set is loaded instead and
+    // the copy's failure goes to `passedOver`; where that fails too, the copy's failure is
+    // returned.
+    std::optional<SetLoadFailure> loadWholeSet(
+        board::ImageList& list, const QString& prefix, const QString& entry = QString(),
+        std::optional<SetLoadFailure>* passedOver = nullptr) const;
+
+    // The message for the player when their own copy of the chosen set was passed over.
+    QString passedOverMessage(const QString& entry, const SetLoadFailure& failure) const;
 
     // The message for the player when the chosen set cannot be loaded.
     static QString failureMessage(const QString& entry, const SetLoadFailure& failure);
@@ -134,6 +147,13 @@ public:
     static constexpr qsizetype kShownNameLength = 40;
 
 private:
+    bool hasPlayersCopy(const QString& prefix, const QString& entry = QString()) const;
+    QString playerTilesFolder() const;
+    std::vector<TileRead> readTilesFrom(const QString& folder, const QString& prefix, int first,
+                                        int last) const;
+    std::optional<SetLoadFailure> loadWholeSetFrom(board::ImageList& list, const QString& folder,
+                                                   const QString& prefix) const;
+
     QString m_folder;
     QString m_playerFolder;
     qreal m_devicePixelRatio;

@@ -135,8 +135,8 @@ private slots:
              "larger than the 1024 x 1024 allowed"},
             {"very large file", Bad::HugeSparseFile, "larger than 16 MiB"},
         };
-        // In the player's library the broken sets stand in front of good ones of the same
-        // names in the program's, which must not be played instead.
+        // In the player's library the broken sets are copies of good ones in the program's,
+        // which are played in their place.
         for (const bool players : {false, true}) {
             for (const auto& [name, kind, reason] : cases) {
                 QTest::addRow("%s: %s", players ? "player's" : "program's", name)
@@ -169,6 +169,10 @@ private slots:
         // Start-up passes over the broken bird tile in silence and deals.
         Window w = inPlayersLibrary ? Window(good.folder(), lib.folder()) : Window(lib.folder());
         QVERIFY(w.platform.messages.isEmpty());
+        if (inPlayersLibrary) {
+            passesOverThePlayersBrokenCopies(w, reason);
+            return;
+        }
         QCOMPARE(w->ImageList1.ListImages.Count(), 25 + 24);
         QCOMPARE(w->ImageList1.ListImages(7).Picture->width(), 70);
         QCOMPARE(w->Grid1.cell(w->gameBoard().BlankRow, w->gameBoard().BlankCol).text, QString());
@@ -195,6 +199,51 @@ private slots:
         QCOMPARE(w.platform.messages.size(), 2);
         QVERIFY(w->pictureChoice().PicSetName.isEmpty());
         QVERIFY(w->Grid1.sameCells(before));
+    }
+    // The player's copies of bird and "bad set" are broken at tile 7, the program's whole.
+    static void passesOverThePlayersBrokenCopies(Window& w, const QString& reason) {
+        using pictures::test::tileColour;
+        const auto dealtFromTheProgram = [&] {
+            for (int k = 1; k <= 25; ++k) {
+                const auto* tile =
+                    dynamic_cast<const pictures::TilePicture*>(w->ImageList1.ListImages(k).Picture);
+                if (!tile || tile->image().pixel(0, 0) != tileColour(3, k)) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        // Start-up deals the program's bird, whole.
+        QCOMPARE(w->ImageList1.ListImages.Count(), 25 + 25);
+        QVERIFY(dealtFromTheProgram());
+
+        // Choosing it says once that the player's copy is broken, and deals the program's.
+        w->Grid1View->clicked();
+        w->Combo1->setCurrentIndex(w->Combo1->findText(QStringLiteral("bad set.html")));
+        emit w->Combo1->activated(w->Combo1->currentIndex());
+        QCOMPARE(w.platform.messages.size(), 1);
+        const QString& prompt = w.platform.messages.front().prompt;
+        QVERIFY2(
+            prompt.startsWith(QStringLiteral("Your own copy of the picture set \"bad set.html\"")),
+            qPrintable(prompt));
+        QVERIFY2(prompt.contains(QStringLiteral("bad set_07.gif")), qPrintable(prompt));
+        QVERIFY2(prompt.contains(reason), qPrintable(prompt));
+        QVERIFY2(prompt.contains(QStringLiteral("came with the game is played instead")),
+                 qPrintable(prompt));
+        QCOMPARE(w->ImageList1.ListImages.Count(), 75);
+        QVERIFY(dealtFromTheProgram());
+        QCOMPARE(w->Combo1->currentText(), QStringLiteral("bad set.html"));
+        QCOMPARE(w->pictureChoice().PicSetName, QStringLiteral("bad set_"));
+        QVERIFY(!w->gameClock().GameOn);
+        QCOMPARE(w.platform.pointer, MousePointer::Default);
+
+        // "Change Pic" onto the broken bird the same way.
+        w->Command4_Click();
+        QCOMPARE(w.platform.messages.size(), 2);
+        QVERIFY2(w.platform.messages.back().prompt.contains(QStringLiteral("\"bird.html\"")),
+                 qPrintable(w.platform.messages.back().prompt));
+        QCOMPARE(w->pictureChoice().PicSetName, QStringLiteral("bird_"));
+        QVERIFY(dealtFromTheProgram());
     }
 
     void bothLibrariesFeedTheWindow_data() {

@@ -109,6 +109,8 @@ private slots:
     void listedPageLoadsItsSet();
     void setsComeFromBothLibraries_data();
     void setsComeFromBothLibraries();
+    void aBrokenCopyOfThePlayersGivesWayToTheProgramsSet_data();
+    void aBrokenCopyOfThePlayersGivesWayToTheProgramsSet();
     void sharperTilesAreTakenTileByTile_data();
     void sharperTilesAreTakenTileByTile();
     void atRatioOneNoSharperTileIsOpened();
@@ -526,10 +528,11 @@ void TestTileLoading::setsComeFromBothLibraries_data() {
     QTest::newRow("both hold bird: one entry, the player's set")
         << birdAndElephant << PlayerLibrary::Usable << QStringList{"bird.html"}
         << QStringList{"bird.html b", "elephant.html a"};
-    // The tiles are found by prefix, so a page of the same prefix is the same set.
+    // The tiles are found by prefix, but only the page itself finds the player's: another page
+    // of the same prefix is another entry and never takes the program's bird.
     QTest::newRow("player's page of the same prefix")
         << QStringList{"bird.html"} << PlayerLibrary::Usable << QStringList{"bird.html.html"}
-        << QStringList{"bird.html b", "bird.html.html b"};
+        << QStringList{"bird.html a", "bird.html.html b"};
     QTest::newRow("player's folder named like a page")
         << QStringList{"bird.html"} << PlayerLibrary::Usable << QStringList{"bird.html/"}
         << QStringList{"bird.html a"};
@@ -591,7 +594,7 @@ void TestTileLoading::setsComeFromBothLibraries() {
     for (const QString& entry : library.ListPictureSets()) {
         ImageList list;
         const std::optional<SetLoadFailure> failure =
-            library.loadWholeSet(list, PictureLibrary::prefixFor(entry));
+            library.loadWholeSet(list, PictureLibrary::prefixFor(entry), entry);
         QVERIFY2(!failure, qPrintable(entry + u' ' + (failure ? failure->reason : QString())));
         listed << entry + u' ' + layout(list).left(1);
         QCOMPARE(layout(list).mid(1), QStringLiteral("1-25"));
@@ -605,6 +608,111 @@ void TestTileLoading::setsComeFromBothLibraries() {
     const QString birdFrom = expected.filter(QStringLiteral("bird.html ")).value(0).right(1);
     QCOMPARE(layout(startup), birdFrom.isEmpty() ? QStringLiteral("s1-25")
                                                  : birdFrom + QStringLiteral("1-25 s1-25"));
+}
+
+void TestTileLoading::aBrokenCopyOfThePlayersGivesWayToTheProgramsSet_data() {
+    QTest::addColumn<QString>("playerPage");
+    QTest::addColumn<int>("playerTiles");  // the player's tiles 1 to this many are written
+    QTest::addColumn<int>("playerBad");    // a Bad staged as the player's tile 7, or -1
+    QTest::addColumn<int>("programGap");   // a tile missing from the program's bird, or 0
+    QTest::addColumn<QString>("entry");    // chosen from the list
+    // "a" the program's tiles, "b" the player's, "s" what the list held before; an empty
+    // `chosen` is a refusal.
+    QTest::addColumn<QString>("startup");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<int>("failedTile");  // the player's tile passed over or refused, or 0
+
+    QTest::newRow("whole copy") << "bird.html" << 25 << -1 << 0 << "bird.html"
+                                << "b1-25 s1-25"
+                                << "b1-25 s1-25" << 0;
+    // Never a mix of the two: the copy is played whole or not at all.
+    QTest::newRow("copy with 5 of its 25 tiles") << "bird.html" << 5 << -1 << 0 << "bird.html"
+                                                 << "a1-25 s1-25"
+                                                 << "a1-25 s1-25" << 6;
+    QTest::newRow("copy with a corrupt tile")
+        << "bird.html" << 25 << int(Bad::CorruptData) << 0 << "bird.html"
+        << "a1-25 s1-25"
+        << "a1-25 s1-25" << 7;
+    QTest::newRow("copy with a FIFO for a tile")
+        << "bird.html" << 25 << int(Bad::Fifo) << 0 << "bird.html"
+        << "a1-25 s1-25"
+        << "a1-25 s1-25" << 7;
+    // The program's set then loads as it would alone: with gaps at start-up, refused whole.
+    QTest::newRow("copy broken, the program's broken too")
+        << "bird.html" << 5 << -1 << 9 << "bird.html"
+        << "a1-8 s1 a10-25 s2-25"
+        << "" << 6;
+    // A page whose prefix only comes out as bird's is not bird's copy.
+    QTest::newRow("page bird.html.html with no tiles, bird chosen")
+        << "bird.html.html" << 0 << -1 << 0 << "bird.html"
+        << "a1-25 s1-25"
+        << "a1-25 s1-25" << 0;
+    // It is a set of its own, which the program does not list.
+    QTest::newRow("page bird.html.html with no tiles, chosen")
+        << "bird.html.html" << 0 << -1 << 0 << "bird.html.html"
+        << "a1-25 s1-25"
+        << "" << 1;
+    QTest::newRow("the player's own set broken") << "cat.html" << 5 << -1 << 0 << "cat.html"
+                                                 << "a1-25 s1-25"
+                                                 << "" << 6;
+}
+
+void TestTileLoading::aBrokenCopyOfThePlayersGivesWayToTheProgramsSet() {
+    QFETCH(QString, playerPage);
+    QFETCH(int, playerTiles);
+    QFETCH(int, playerBad);
+    QFETCH(int, programGap);
+    QFETCH(QString, entry);
+    QFETCH(QString, startup);
+    QFETCH(QString, chosen);
+    QFETCH(int, failedTile);
+    const LibraryFixture program;
+    const LibraryFixture player;
+    QVERIFY(program.isValid() && player.isValid());
+    QVERIFY(program.writePage(QStringLiteral("bird.html")));
+    QVERIFY(program.writeSet(QStringLiteral("bird_"), 1));
+    if (programGap > 0) {
+        QVERIFY(QFile::remove(program.tilePath(QStringLiteral("bird_"), programGap)));
+    }
+    const QString prefix = PictureLibrary::prefixFor(playerPage);
+    QVERIFY(player.writePage(playerPage));
+    QVERIFY(player.writeSet(prefix, 2));
+    for (int k = playerTiles + 1; k <= PictureLibrary::kTileCount; ++k) {
+        QVERIFY(QFile::remove(player.tilePath(prefix, k)));
+    }
+    if (playerBad >= 0) {
+        QVERIFY(stageBadTile(Bad(playerBad), player, player.tilePath(prefix, 7)));
+    }
+    const PictureLibrary library(program.folder(), player.folder());
+
+    ImageList atStart;
+    fillStart(atStart, 25);
+    library.LoadTileSet(atStart, QStringLiteral("bird_"), true);
+    QCOMPARE(layout(atStart), startup);
+
+    ImageList list;
+    fillStart(list, 25);
+    std::optional<SetLoadFailure> passedOver;
+    const std::optional<SetLoadFailure> failure =
+        library.loadWholeSet(list, PictureLibrary::prefixFor(entry), entry, &passedOver);
+    QCOMPARE(layout(list), chosen.isEmpty() ? QStringLiteral("s1-25") : chosen);
+    QCOMPARE(bool(failure), chosen.isEmpty());
+    const std::optional<SetLoadFailure>& said = failure ? failure : passedOver;
+    QCOMPARE(said ? said->tile : 0, failedTile);
+    if (failure) {
+        QVERIFY(!passedOver);
+    }
+    if (passedOver) {
+        const QString message = library.passedOverMessage(entry, *passedOver);
+        QVERIFY2(message.startsWith(QStringLiteral("Your own copy of the picture set \"") + entry +
+                                    QStringLiteral("\" cannot be loaded: tile ") +
+                                    passedOver->fileName + u' ' + passedOver->reason),
+                 qPrintable(message));
+        // Where the copy lies, so that the player can mend it.
+        QVERIFY2(message.contains(QDir::cleanPath(player.folder() + QStringLiteral("/images"))) ||
+                     message.contains(QChar(0x2026)),
+                 qPrintable(message));
+    }
 }
 
 void TestTileLoading::sharperTilesAreTakenTileByTile_data() {
