@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -36,6 +37,8 @@ using namespace slydra;
 class BenchPlatform : public app::QtPlatform {
 public:
     void showMessage(const QString&, MessageIcon, const QString&) override {}
+    void showDetailedMessage(const QString&, MessageIcon, const QString&, const QString&) override {
+    }
     void beep() override {}
 };
 
@@ -216,17 +219,29 @@ QString twelveMegapixelPhoto(const QString& folder) {
 }
 
 // A 12-megapixel JPEG dropped on the window, to the board dealt with the set made from it: the
-// picture read, cut and written into the player's library at both sizes, the list filled again,
-// the set loaded and dealt. The player's library is emptied between drops, so each makes the
-// same set afresh.
+// set maker's program started beside the game, the picture read, cut and written into the
+// player's library at both sizes, the list filled again, the set loaded and dealt. The player's
+// library is emptied between drops, so each makes the same set afresh.
 void BM_DropPhotoToBoard(benchmark::State& state) {
     QTemporaryDir home;
     const QString photo = twelveMegapixelPhoto(home.path());
     const QString player = home.filePath(QStringLiteral("slydra"));
+    // The game's folder: the set maker beside the shipped library, as installed.
+    const QString program = home.filePath(QStringLiteral("program"));
+    if (!QDir().mkpath(program) ||
+        !QFile::link(sourceFolder() + QStringLiteral("/images"),
+                     program + QStringLiteral("/images")) ||
+        !QFile::copy(QStringLiteral(SLYDRA_MAKESET), program + QStringLiteral("/slydra-makeset"))) {
+        state.SkipWithError("cannot stage the set maker beside the library");
+        return;
+    }
     BenchPlatform platform;
-    app::Frm_Main form(platform, sourceFolder(), player);
+    app::Frm_Main form(platform, program, player);
     for (auto _ : state) {
         form.picturesDropped({QUrl::fromLocalFile(photo)});
+        while (form.pictureDrops().busy()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        }
         state.PauseTiming();
         if (form.pictureChoice().PicSetName != QStringLiteral("photo_")) {
             state.SkipWithError("the dropped photo was not dealt");

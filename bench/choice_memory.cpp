@@ -24,6 +24,8 @@ namespace {
 class BenchPlatform : public slydra::app::QtPlatform {
 public:
     void showMessage(const QString&, slydra::MessageIcon, const QString&) override {}
+    void showDetailedMessage(const QString&, slydra::MessageIcon, const QString&,
+                             const QString&) override {}
     void beep() override {}
 };
 

@@ -4,15 +4,14 @@
 #include "app/frm_main.h"
 
 #include "app/best_time_delegate.h"
-#include "app/dropped_pictures.h"
 #include "app/qt_platform.h"
 #include "pictures/set_reader.h"
 #include "pictures/tile_picture.h"
 #include "platform/user_folders.h"
-#include "setmaker/make_set.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDropEvent>
 #include <QImageReader>
 #include <QMimeData>
@@ -130,7 +129,10 @@ Frm_Main::Frm_Main(Platform& platform, const QString& programFolder, const QStri
       m_clock(platform),
       m_board(Grid1, Grid2, ImageList1, m_clock, platform),
       m_choice(m_library, ImageList1, m_board, Grid1, Grid2, platform),
-      m_bestTimes(bestTimesFolder()) {
+      m_bestTimes(bestTimesFolder()),
+      // The set maker is found beside the game's program file, as the picture library is.
+      m_drops(m_library.folder() + QStringLiteral("/slydra-makeset"),
+              m_library.playerLibraryFolder()) {
     setUpWindow();
     createControls();
     loadBuiltInPictures();
@@ -273,6 +275,7 @@ void Frm_Main::wireEvents() {
     // The preview follows the mouse buttons themselves: a button's pressed and released signals
     // also fire for the keyboard, which must show nothing.
     Command5->installEventFilter(this);
+    m_drops.dropDone = [this](const DroppedPictures& dropped) { pictureDropDone(dropped); };
 }
 
 // The list shows each set's best time beside its name; the board says when one may be won.
@@ -351,22 +354,38 @@ void Frm_Main::dropEvent(QDropEvent* event) {
 
 void Frm_Main::picturesDropped(const QList<QUrl>& urls) {
     m_platform.setMousePointer(MousePointer::Hourglass);
-    const DroppedPictures dropped =
-        makeSetsFrom(urls, m_library.playerLibraryFolder(), m_library.folder());
+    m_drops.add(urls);
+}
+
+void Frm_Main::pictureDropDone(const DroppedPictures& dropped) {
     if (!dropped.madeSets.isEmpty()) {
         relistPictureSets();
-        const int made = Combo1->findText(makeset::pageFileName(dropped.madeSets.front()),
-                                          Qt::MatchExactly | Qt::MatchCaseSensitive);
+        const int made =
+            Combo1->findText(pictures::PictureLibrary::pageFileName(dropped.madeSets.front()),
+                             Qt::MatchExactly | Qt::MatchCaseSensitive);
         if (made >= 0) {
             Combo1->setCurrentIndex(made);
             Combo1_Click();
         }
     }
-    m_platform.setMousePointer(MousePointer::Default);
-    const QString message = dropMessage(dropped);
-    if (!message.isEmpty()) {
-        m_platform.showMessage(message, MessageIcon::Warning, QStringLiteral("Slydra"));
+    if (!m_drops.busy()) {
+        m_platform.setMousePointer(MousePointer::Default);
     }
+    const DropMessage message = dropMessage(dropped);
+    if (!message.prompt.isEmpty()) {
+        m_platform.showDetailedMessage(message.prompt, MessageIcon::Warning,
+                                       QStringLiteral("Slydra"), message.details);
+    }
+}
+
+// A set maker still at work is ended with the window: what it leaves in the library, its next
+// run settles.
+void Frm_Main::closeEvent(QCloseEvent* event) {
+    if (m_drops.busy()) {
+        m_drops.cancel();
+        m_platform.setMousePointer(MousePointer::Default);
+    }
+    QWidget::closeEvent(event);
 }
 
 void Frm_Main::sizeGrid(board::Grid& grid) {

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "app/dropped_pictures.h"
 #include "app/grid_view.h"
 #include "board/board.h"
 #include "board/grid.h"
@@ -74,6 +75,7 @@ public:
     board::Board& gameBoard() { return m_board; }
     pictures::PictureChoice& pictureChoice() { return m_choice; }
     const pictures::PictureLibrary& library() const { return m_library; }
+    PictureDrops& pictureDrops() { return m_drops; }
 
     void Form_Load();
     // Fills Combo1 again from both libraries, for a set added while the game runs; the entry of
@@ -89,7 +91,8 @@ public:
 
     // Pictures dropped on the window: a set is made in the player's library from each one that
     // can become one, and the first made is chosen and dealt as if chosen from the list. Anything
-    // else gets one message, and changes nothing.
+    // else gets one message, and changes nothing. The sets are made in the background, with the
+    // busy pointer shown; the window answers meanwhile.
     void picturesDropped(const QList<QUrl>& urls);
 
 protected:
@@ -97,6 +100,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void setUpWindow();
@@ -106,6 +110,7 @@ private:
     void wireEvents();
     void fitListToEntries();
     void wireBestTimes();
+    void pictureDropDone(const DroppedPictures& dropped);
     static void sizeGrid(board::Grid& grid);
 
     Platform& m_platform;
@@ -118,6 +123,7 @@ private:
     pictures::PictureChoice m_choice;
     // The player's best times, in $XDG_STATE_HOME/slydra.
     clock::BestTimes m_bestTimes;
+    PictureDrops m_drops;
     // The entry whose set is on the board, so a set that fails to load can give the choice back.
     int m_chosenIndex = -1;
 };

@@ -53,10 +53,17 @@ QString QtPlatform::displayText(const QString& prompt) {
 }
 
 void QtPlatform::showMessage(const QString& prompt, MessageIcon icon, const QString& title) {
+    showDetailedMessage(prompt, icon, title, QString());
+}
+
+void QtPlatform::showDetailedMessage(const QString& prompt, MessageIcon icon, const QString& title,
+                                     const QString& details) {
     GameMessageBox box(
         icon == MessageIcon::Warning ? QMessageBox::Warning : QMessageBox::Information, title,
         displayText(prompt), QMessageBox::Ok, m_dialogParent);
     box.setTextFormat(Qt::PlainText);
+    // Shown in a box of its own that scrolls, behind the box's "Show Details..." button.
+    box.setDetailedText(details);
     // A busy pointer set around the work that failed must not hide the box's own pointer.
     const bool busy = m_busy;
     if (busy) {

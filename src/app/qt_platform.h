@@ -23,6 +23,8 @@ public:
 
     void beep() override;
     void showMessage(const QString& prompt, MessageIcon icon, const QString& title) override;
+    void showDetailedMessage(const QString& prompt, MessageIcon icon, const QString& title,
+                             const QString& details) override;
     void setMousePointer(MousePointer pointer) override;
     std::int64_t SecondsSinceEpoch() override;
     void reseedFromTimer() override;

@@ -81,6 +81,8 @@ public:
     // The tile prefix of a page: every ".html" removed, then "_" appended ("bird.html" gives
     // "bird_"; "x.htm" keeps its extension and gives "x.htm_").
     static QString prefixFor(const QString& entry);
+    // The page of the set `name`: "bird" gives "bird.html".
+    static QString pageFileName(const QString& name) { return name + QStringLiteral(".html"); }
 
     // The checks and decoding that readTileFile gives a tile's bytes once it has read them: one
     // pass of giflib over the data, which yields the first frame's pixels.

@@ -24,6 +24,9 @@ public:
     virtual void beep() = 0;
     // Modal: returns once the player has closed the box.
     virtual void showMessage(const QString& prompt, MessageIcon icon, const QString& title) = 0;
+    // The same, with a longer text that the box shows only when the player asks for it.
+    virtual void showDetailedMessage(const QString& prompt, MessageIcon icon, const QString& title,
+                                     const QString& details) = 0;
     virtual void setMousePointer(MousePointer pointer) = 0;
     // Whole seconds on a clock that never goes backwards and never jumps with the wall clock.
     virtual std::int64_t SecondsSinceEpoch() = 0;

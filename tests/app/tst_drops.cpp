@@ -5,6 +5,7 @@
 // them: drag events sent to the window, which hands them to the widget under the pointer.
 
 #include "app/frm_main.h"
+#include "app/qt_platform.h"
 #include "pictures/tile_picture.h"
 #include "setmaker/library_state.h"
 #include "support/fixture_library.h"
@@ -18,12 +19,18 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <csignal>
 #include <memory>
+#include <optional>
 
 using namespace slydra;
 using app::Frm_Main;
@@ -96,6 +103,48 @@ QUrl fileUrl(const QString& path) {
     return QUrl::fromLocalFile(path);
 }
 
+// The set maker's program, found beside the program's library as the installed game finds it.
+void stageSetMaker(const QString& programFolder) {
+    QVERIFY(QDir().mkpath(programFolder));
+    QVERIFY(QFile::copy(QStringLiteral(SLYDRA_MAKESET),
+                        programFolder + QStringLiteral("/slydra-makeset")));
+}
+
+// Holds the lock that every set maker's run takes on a library's pages folder, as another run
+// of the set maker writing there would.
+class LibraryHeld {
+public:
+    explicit LibraryHeld(const QString& library) {
+        const QString pages = library + QStringLiteral("/images");
+        QDir().mkpath(pages);
+        m_fd = ::open(QFile::encodeName(pages).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (m_fd >= 0 && ::flock(m_fd, LOCK_EX) != 0) {
+            release();
+        }
+    }
+    ~LibraryHeld() { release(); }
+    LibraryHeld(const LibraryHeld&) = delete;
+    LibraryHeld& operator=(const LibraryHeld&) = delete;
+
+    bool held() const { return m_fd >= 0; }
+    void release() {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+
+private:
+    int m_fd = -1;
+};
+
+bool processGone(qint64 pid) {
+    return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
+
+// Waits long enough for a set maker's run on a loaded machine.
+constexpr int kRunMs = 60'000;
+
 // The game with a program library of two sets and a player's library of one, the window shown
 // and a game under way, and a folder of files to drop.
 struct DropFixture {
@@ -103,6 +152,7 @@ struct DropFixture {
         FixtureLibrary(program()).addSet(QStringLiteral("bird"), 1);
         FixtureLibrary(program()).addSet(QStringLiteral("elephant"), 2);
         FixtureLibrary(player()).addSet(QStringLiteral("mine"), 3);
+        stageSetMaker(program());
         QVERIFY(QDir().mkpath(files()));
         form = std::make_unique<Frm_Main>(platform, program(), player());
         form->show();
@@ -126,36 +176,48 @@ struct DropFixture {
     }
 
     // Drags `data` in over the board and drops it there; whether the window took the drop.
+    // With Shift held, a file manager proposes to move the file rather than copy it.
     bool dragAndDrop(const QMimeData& data,
-                     Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction) {
+                     Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction,
+                     Qt::KeyboardModifiers keys = Qt::NoModifier) {
         QWindow* window = form->windowHandle();
         const QPoint board = form->Grid1View->geometry().center();
-        QDragEnterEvent enter(board, actions, &data, Qt::LeftButton, Qt::NoModifier);
+        QDragEnterEvent enter(board, actions, &data, Qt::LeftButton, keys);
         QApplication::sendEvent(window, &enter);
-        QDragMoveEvent move(board + QPoint(5, 5), actions, &data, Qt::LeftButton, Qt::NoModifier);
+        QDragMoveEvent move(board + QPoint(5, 5), actions, &data, Qt::LeftButton, keys);
         QApplication::sendEvent(window, &move);
         if (!move.isAccepted()) {
             QDragLeaveEvent leave;
             QApplication::sendEvent(window, &leave);
             return false;
         }
-        QDropEvent drop(board + QPoint(5, 5), actions, &data, Qt::LeftButton, Qt::NoModifier);
+        QDropEvent drop(board + QPoint(5, 5), actions, &data, Qt::LeftButton, keys);
         QApplication::sendEvent(window, &drop);
         return drop.isAccepted() && drop.dropAction() == Qt::CopyAction;
     }
 
     // Drops the files and waits until the window has dealt with them: made a set and chosen it,
     // or said why not.
-    bool drop(const QList<QUrl>& urls) {
+    bool drop(const QList<QUrl>& urls, Qt::KeyboardModifiers keys = Qt::NoModifier) {
         QMimeData data;
         data.setUrls(urls);
-        const QString before = form->pictureChoice().PicSetName;
-        if (!dragAndDrop(data)) {
+        if (!dragAndDrop(data, Qt::CopyAction | Qt::MoveAction, keys)) {
             return false;
         }
-        return QTest::qWaitFor([&] {
-            return !platform.messages.isEmpty() || form->pictureChoice().PicSetName != before;
-        });
+        return waitForDrops();
+    }
+    bool waitForDrops() {
+        // The window takes up a drop's files once the drop is over.
+        QCoreApplication::processEvents();
+        return QTest::qWaitFor([&] { return !form->pictureDrops().busy(); }, kRunMs);
+    }
+    // Waits until the set maker runs, and gives its process id.
+    qint64 waitForSetMaker() {
+        if (!QTest::qWaitFor([&] { return form->pictureDrops().runningProcessId() != 0; },
+                             kRunMs)) {
+            return 0;
+        }
+        return form->pictureDrops().runningProcessId();
     }
 
     // All that a drop that makes nothing must leave as it was.
@@ -198,7 +260,8 @@ struct DropFixture {
         QVERIFY(after.playerLibrary == before.playerLibrary);
     }
 
-    // The one warning box a refused drop gets, naming every file in `named` and every reason.
+    // The one warning box a refused drop gets, naming every file in `named` (by its own name, as
+    // the player dragged it) and every reason.
     void verifyOneWarning(const QStringList& named, const QStringList& reasons) const {
         QCOMPARE(platform.messages.size(), 1);
         const test::RecordedMessage& box = platform.messages.front();
@@ -289,7 +352,7 @@ private slots:
         f.verifyPlaying(QStringLiteral("red"));
         QCOMPARE(entries(f.form->Combo1),
                  (QStringList{"bird.html", "blue.html", "elephant.html", "mine.html", "red.html"}));
-        f.verifyOneWarning({notes}, {"format"});
+        f.verifyOneWarning({"notes.txt"}, {"format"});
         QCOMPARE(pictures::PictureLibrary(f.player()).ListPictureSets(),
                  (QStringList{"blue.html", "mine.html", "red.html"}));
     }
@@ -304,7 +367,7 @@ private slots:
         QVERIFY(f.drop({fileUrl(path)}));
 
         f.verifyPlaying(QStringLiteral("sky"));
-        f.verifyOneWarning({path}, {"hard to read"});
+        f.verifyOneWarning({"sky.png"}, {"hard to read"});
         QVERIFY(!f.platform.messages.front().prompt.contains("No picture set was made"));
     }
 
@@ -350,7 +413,7 @@ private slots:
         QVERIFY(writeFile(other, "more words\n"));
         QVERIFY(f.drop({url, fileUrl(other)}));
 
-        f.verifyOneWarning({remote ? file : f.file(file), other}, {reason});
+        f.verifyOneWarning({file, QStringLiteral("other.txt")}, {reason});
         QVERIFY(f.platform.messages.front().prompt.contains("No picture set was made"));
         DropFixture::verifyUnchanged(before, f.state());
     }
@@ -374,6 +437,7 @@ private slots:
             // A file stands where the home's folders would have to be made.
             QVERIFY(writeFile(home.filePath(QStringLiteral("share")), "in the way\n"));
         }
+        stageSetMaker(home.filePath(QStringLiteral("program")));
         test::RecordingPlatform platform;
         Frm_Main form(platform, home.filePath(QStringLiteral("program")), player);
         const FolderState playerBefore = folderState(player);
@@ -390,20 +454,211 @@ private slots:
             small.rlim_cur = 1000;
             QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
         }
+        // The set maker's run starts within the call and inherits the limit.
         form.picturesDropped({fileUrl(picture)});
         ::setrlimit(RLIMIT_FSIZE, &old);
         std::signal(SIGXFSZ, oldHandler);
+        QVERIFY(QTest::qWaitFor([&] { return !form.pictureDrops().busy(); }, kRunMs));
 
         QCOMPARE(platform.messages.size(), 1);
         const QString& prompt = platform.messages.front().prompt;
         QCOMPARE(platform.messages.front().title, QStringLiteral("Slydra"));
-        QVERIFY2(prompt.contains(picture), qPrintable(prompt));
+        QVERIFY2(prompt.contains(QStringLiteral("cat.png")), qPrintable(prompt));
         QVERIFY2(prompt.contains(reason, Qt::CaseInsensitive), qPrintable(prompt));
         QVERIFY(folderState(player) == playerBefore);
         QCOMPARE(entries(form.Combo1),
                  fullDisk ? (QStringList{"bird.html", "mine.html"}) : QStringList{"bird.html"});
         QVERIFY(form.Grid1.sameCells(before));
         QCOMPARE(platform.pointer, MousePointer::Default);
+    }
+
+    // A file manager's Shift-drag offers a move; the window takes a copy, so the file stays.
+    void aDropOfferedAsAMoveIsTakenAsACopy() {
+        DropFixture f;
+        const QString path = f.picture(QStringLiteral("harbour.png"));
+        const QByteArray bytes = [&] {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+        QMimeData data;
+        data.setUrls({fileUrl(path)});
+        QVERIFY(f.dragAndDrop(data, Qt::CopyAction | Qt::MoveAction, Qt::ShiftModifier));
+        QVERIFY(f.waitForDrops());
+        f.verifyPlaying(QStringLiteral("harbour"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), bytes);
+    }
+
+    // Made in the background: while another program holds the library, the window goes on
+    // answering, a second drop waits its turn, and both become sets once the library is free.
+    void theWindowAnswersWhileSetsAreMade() {
+        DropFixture f;
+        LibraryHeld busy(f.player());
+        QVERIFY(busy.held());
+        const QString red = f.picture(QStringLiteral("red.png"), 300, 300, 0);
+        const QString blue = f.picture(QStringLiteral("blue.png"), 300, 300, 230);
+        QMimeData first;
+        first.setUrls({fileUrl(red)});
+        QVERIFY(f.dragAndDrop(first));
+        QVERIFY(f.waitForSetMaker() != 0);
+        QMimeData second;
+        second.setUrls({fileUrl(blue)});
+        QVERIFY(f.dragAndDrop(second));
+        QCoreApplication::processEvents();
+        QCOMPARE(f.platform.pointer, MousePointer::Hourglass);
+
+        // New Game deals, the list chooses, Show Pic shows: all while the set maker waits.
+        const board::Grid dealt = f.form->Grid1;
+        f.platform.fixedDraws = {0.1, 0.6, 0.3, 0.8};
+        f.form->Command1->click();
+        QVERIFY(!f.form->Grid1.sameCells(dealt) || f.platform.draws > 0);
+        QVERIFY(!f.form->gameClock().GameOn);
+        f.form->Combo1->setCurrentIndex(f.form->Combo1->findText(QStringLiteral("elephant.html")));
+        f.form->Combo1_Click();
+        QCOMPARE(f.form->pictureChoice().PicSetName, QStringLiteral("elephant_"));
+        QTest::mousePress(f.form->Command5, Qt::LeftButton);
+        QVERIFY(f.form->Grid2.Visible());
+        QTest::mouseRelease(f.form->Command5, Qt::LeftButton);
+        QVERIFY(f.form->pictureDrops().busy());
+        QVERIFY(f.platform.messages.isEmpty());
+
+        busy.release();
+        QVERIFY(f.waitForDrops());
+        for (const test::RecordedMessage& message : f.platform.messages) {
+            QFAIL(qPrintable(message.prompt));
+        }
+        // Each drop is dealt when it is done, the later one last.
+        f.verifyPlaying(QStringLiteral("blue"));
+        QCOMPARE(entries(f.form->Combo1),
+                 (QStringList{"bird.html", "blue.html", "elephant.html", "mine.html", "red.html"}));
+        QCOMPARE(f.platform.pointer, MousePointer::Default);
+    }
+
+    // Past its time or its memory the set maker is ended, and the box names the file and says
+    // which; the game goes on as it was.
+    void aSetMakerPastItsLimitIsEnded_data() {
+        QTest::addColumn<bool>("memory");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("too long") << false << "took longer than the 0.3 seconds allowed";
+        QTest::newRow("too much memory") << true << "took more than the 40 MiB of memory allowed";
+    }
+    void aSetMakerPastItsLimitIsEnded() {
+        QFETCH(bool, memory);
+        QFETCH(QString, reason);
+        DropFixture f;
+        app::SetMakerLimits limits;
+        std::optional<LibraryHeld> busy;
+        QString path;
+        if (memory) {
+            // Nine megapixels that, unlike a PNG or a JPEG, cannot be decoded at a reduced
+            // size: 36 MiB once decoded, beside what the program takes itself.
+            path = f.picture(QStringLiteral("large.bmp"), 3000, 3000);
+            limits.memoryBytes = qint64(40) * 1024 * 1024;
+        } else {
+            // Waiting on a library another program holds is slow enough.
+            busy.emplace(f.player());
+            QVERIFY(busy->held());
+            path = f.picture(QStringLiteral("waits.png"));
+            limits.time = std::chrono::milliseconds(300);
+        }
+        f.form->pictureDrops().setLimits(limits);
+        const QStringList sets = entries(f.form->Combo1);
+        const QString playing = f.form->pictureChoice().PicSetName;
+        f.form->picturesDropped({fileUrl(path)});
+        const qint64 pid = f.form->pictureDrops().runningProcessId();
+        QVERIFY(pid != 0);
+        QVERIFY(f.waitForDrops());
+
+        f.verifyOneWarning({QFileInfo(path).fileName()}, {reason});
+        QVERIFY(processGone(pid));
+        QCOMPARE(entries(f.form->Combo1), sets);
+        QCOMPARE(f.form->pictureChoice().PicSetName, playing);
+        QCOMPARE(pictures::PictureLibrary(f.player()).ListPictureSets(), QStringList{"mine.html"});
+    }
+
+    // Closing the window ends the set maker at work, and nothing more is said.
+    void closingTheWindowEndsTheSetMaker() {
+        DropFixture f;
+        LibraryHeld busy(f.player());
+        QVERIFY(busy.held());
+        const FolderState player = folderState(f.player());
+        f.form->picturesDropped({fileUrl(f.picture(QStringLiteral("late.png")))});
+        const qint64 pid = f.waitForSetMaker();
+        QVERIFY(pid != 0);
+        QVERIFY(f.form->close());
+        QVERIFY(processGone(pid));
+        QVERIFY(!f.form->pictureDrops().busy());
+        QCoreApplication::processEvents();
+        QVERIFY(f.platform.messages.isEmpty());
+        QCOMPARE(f.platform.pointer, MousePointer::Default);
+        QVERIFY(folderState(f.player()) == player);
+    }
+
+    // Names hold what file names may: a line break or a tab neither splits a line nor stays in.
+    void aFileNameIsShownOnOneLine() {
+        DropFixture f;
+        const QString odd = f.file(QStringLiteral("line\nbreak\t.txt"));
+        QVERIFY(writeFile(odd, "not a picture\n"));
+        QVERIFY(f.drop({fileUrl(odd)}));
+        f.verifyOneWarning({QStringLiteral("line\\nbreak\\t.txt")}, {"format"});
+        const QStringList lines = f.platform.messages.front().prompt.split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(!lines.front().contains(QLatin1Char('\t')), qPrintable(lines.front()));
+    }
+
+    // A drop of many files that cannot become sets: the box keeps a few lines and says how many
+    // more, and its details list every one.
+    void manyRefusalsKeepTheBoxSmall() {
+        DropFixture f;
+        QList<QUrl> urls;
+        for (int i = 1; i <= 20; ++i) {
+            const QString path = f.file(QStringLiteral("note%1.txt").arg(i));
+            QVERIFY(writeFile(path, "words\n"));
+            urls.append(fileUrl(path));
+        }
+        QVERIFY(f.drop(urls));
+        QCOMPARE(f.platform.messages.size(), 1);
+        const test::RecordedMessage& box = f.platform.messages.front();
+        QVERIFY2(box.prompt.count(QLatin1Char('\n')) < 8, qPrintable(box.prompt));
+        QVERIFY2(box.prompt.contains(QStringLiteral("And 15 more")), qPrintable(box.prompt));
+        QVERIFY(box.prompt.contains(QStringLiteral("No picture set was made")));
+        for (int i = 1; i <= 20; ++i) {
+            QVERIFY2(box.details.contains(QStringLiteral("note%1.txt:").arg(i)),
+                     qPrintable(box.details));
+        }
+        QCOMPARE(box.details.count(QLatin1Char('\n')), 19);
+    }
+
+    // The desktop's box with such a list fits on the screen, the list behind its details.
+    void theDesktopsBoxFitsOnTheScreen() {
+        QStringList lines;
+        for (int i = 1; i <= 100; ++i) {
+            lines.append(
+                QStringLiteral("Cannot read the picture note%1.txt: it is not a picture in "
+                               "a format Qt reads.")
+                    .arg(i));
+        }
+        app::DroppedPictures dropped;
+        dropped.refusals = lines;
+        const app::DropMessage message = app::dropMessage(dropped);
+        app::QtPlatform platform;
+        QSize shown;
+        QString details;
+        QTimer::singleShot(0, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            QVERIFY(box);
+            shown = box->frameGeometry().size();
+            if (auto* text = box->findChild<QTextEdit*>()) {
+                details = text->toPlainText();
+            }
+            box->close();
+        });
+        platform.showDetailedMessage(message.prompt, MessageIcon::Warning, QStringLiteral("Slydra"),
+                                     message.details);
+        QVERIFY(shown.isValid());
+        QVERIFY2(shown.height() < 600, qPrintable(QString::number(shown.height())));
+        QVERIFY(details.contains(QStringLiteral("note100.txt")));
     }
 
     void theDragOffersADropOnlyForLocalFiles_data() {

@@ -12,7 +12,8 @@ namespace slydra::e2e {
 
 QString stageProgram(const QString& folder) {
     const QString copy = folder + QStringLiteral("/slydra");
-    if (!QFile::copy(QStringLiteral(SLYDRA_PROGRAM), copy)) {
+    if (!QFile::copy(QStringLiteral(SLYDRA_PROGRAM), copy) ||
+        !QFile::copy(QStringLiteral(SLYDRA_MAKESET), folder + QStringLiteral("/slydra-makeset"))) {
         return QString();
     }
     QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

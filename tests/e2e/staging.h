@@ -9,7 +9,8 @@ namespace slydra::e2e {
 
 // The game finds its picture library beside its own program file and has no switches, so a test
 // that wants a library of its own copies the program into a folder of its own.
-// Returns the copy's path, or an empty string.
+// Returns the copy's path, or an empty string. The set maker's program, which the game runs for
+// pictures dropped on it, goes beside it, as installed.
 QString stageProgram(const QString& folder);
 
 // Copies the picture library folder `from` to `to`, files and subfolders.

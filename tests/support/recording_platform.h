@@ -19,6 +19,7 @@ struct RecordedMessage {
     QString prompt;
     MessageIcon icon;
     QString title;
+    QString details;  // empty when the box has none
 };
 
 // The platform for tests: counts beeps, keeps messages instead of blocking on a modal box, has
@@ -29,7 +30,11 @@ public:
 
     void beep() override { ++beeps; }
     void showMessage(const QString& prompt, MessageIcon icon, const QString& title) override {
-        messages.append({prompt, icon, title});
+        showDetailedMessage(prompt, icon, title, QString());
+    }
+    void showDetailedMessage(const QString& prompt, MessageIcon icon, const QString& title,
+                             const QString& details) override {
+        messages.append({prompt, icon, title, details});
         if (onMessage) {
             onMessage();
         }
