@@ -65,7 +65,8 @@ QString programLibrary() {
         lib.addSet(QStringLiteral("bird"), 1);
         lib.addSet(QStringLiteral("elephant"), 2);
         lib.addPage(QStringLiteral("a-rather-long-picture-name.html"));
-        return true;
+        // The set maker's program, which the game runs for a dropped picture, beside it.
+        return QFile::copy(QStringLiteral(SLYDRA_MAKESET), dir.filePath("slydra-makeset"));
     }();
     Q_UNUSED(made);
     return dir.path();
@@ -225,6 +226,7 @@ private slots:
             const QString photo = photoFile(home.dir.path());
             QVERIFY(!photo.isEmpty());
             game.form->picturesDropped({QUrl::fromLocalFile(photo)});
+            QVERIFY(QTest::qWaitFor([&] { return !game.form->pictureDrops().busy(); }, 60000));
             QCOMPARE(game.form->Combo1->currentText(), set);
         }
         QVERIFY(game.platform.messages.isEmpty());
