@@ -837,11 +837,12 @@ private slots:
         const std::pair<app::GridView*, const board::Grid*> views[] = {
             {form->Grid1View, &form->Grid1}, {form->Grid2View, &form->Grid2}};
         QHash<QString, QList<std::u16string>> before;
-        for (const auto& [view, grid] : views) {
-            before.insert(view->objectName(), textsOf(*grid));
-            QObject::connect(view, &QObject::destroyed, [&, name = view->objectName(), grid] {
-                seen.insert(name, Seen{!listed.expired(), textsOf(*grid)});
-            });
+        for (const auto& shown : views) {
+            before.insert(shown.first->objectName(), textsOf(*shown.second));
+            QObject::connect(shown.first, &QObject::destroyed,
+                             [&, name = shown.first->objectName(), grid = shown.second] {
+                                 seen.insert(name, Seen{!listed.expired(), textsOf(*grid)});
+                             });
         }
         delete form;
         QCOMPARE(seen.size(), 2);
