@@ -27,6 +27,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     static QCoreApplication app(*argc, *argv);
     // The decoders' warnings about each broken input would drown the fuzzer's own report.
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    // As the tool and the game do, before anything is read.
+    slydra::makeset::limitDecoderMemory();
     static QTemporaryDir scratch;
     if (!scratch.isValid()) {
         std::fprintf(stderr, "fuzz_picture: no scratch folder\n");

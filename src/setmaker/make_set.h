@@ -36,6 +36,10 @@ inline constexpr qint64 kMaxPictureBytes = 4 * kMaxPicturePixels;
 // What the decoder may claim at most; covers kMaxPicturePixels in 32-bit colour with room to
 // spare for decoders that hold a second buffer.
 inline constexpr int kAllocationLimitMiB = 1024;
+// Gives Qt's picture decoders that limit, for the whole process. Every decoding thread reads the
+// one setting, so a program calls this once, on its main thread, before it starts any thread,
+// and nothing sets it again: the tool's main does, the readers never.
+void limitDecoderMemory();
 
 // Why `name` cannot name a picture set, or nothing when it can. Only ASCII letters, digits, '-'
 // and '_' are allowed: the name becomes file names in the library and must mean the same on every

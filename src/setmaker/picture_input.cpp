@@ -189,6 +189,10 @@ PictureRead decode(QIODevice& device, const QByteArray& format, qint64 fileSize,
 
 }  // namespace
 
+void limitDecoderMemory() {
+    QImageReader::setAllocationLimit(kAllocationLimitMiB);
+}
+
 PictureRead readPicture(const QString& path) {
     const auto cannot = [&](const QString& why) {
         return PictureRead{{}, QStringLiteral("cannot read the picture %1: %2").arg(path, why)};
@@ -212,7 +216,6 @@ PictureRead readPicture(const QString& path) {
     if (auto refusal = notARegularFile(info.st_mode)) {
         return cannot(*refusal);
     }
-    QImageReader::setAllocationLimit(kAllocationLimitMiB);
     // The name's suffix hints at the format first, as when Qt opens a file by its name: a TGA
     // has no signature to be known by. The open file has no name of its own.
     QImageReader probe(&file, QFileInfo(path).suffix().toLower().toLatin1());

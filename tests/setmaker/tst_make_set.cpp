@@ -15,12 +15,14 @@
 #include "pictures/tile_picture.h"
 
 #include <QBuffer>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -172,6 +174,7 @@ class TestMakeSet : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void tilesMatchTheCentredSquare_data();
     void tilesMatchTheCentredSquare();
     void filesAreReadableByEveryone();
@@ -219,6 +222,11 @@ private slots:
     void setFromAPictureFileRefused_data();
     void setFromAPictureFileRefused();
 };
+
+// Pictures are read under the limit the tool and the game set in their main.
+void TestMakeSet::initTestCase() {
+    slydra::makeset::limitDecoderMemory();
+}
 
 void TestMakeSet::tilesMatchTheCentredSquare_data() {
     QTest::addColumn<int>("width");
@@ -925,7 +933,13 @@ void TestMakeSet::readsPictures() {
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
+    // The decoders' limit is the whole process's and is set once, by each program's main: a
+    // reader that set it too would race every thread decoding meanwhile.
+    const int limit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(limit + 1);
+    const auto restore = qScopeGuard([limit] { QImageReader::setAllocationLimit(limit); });
     const slydra::makeset::PictureRead read = slydra::makeset::readPicture(path);
+    QCOMPARE(QImageReader::allocationLimit(), limit + 1);
     QCOMPARE(bool(read), readable);
     if (readable) {
         QCOMPARE(read.image.size(), QSize(200, 150));

@@ -395,6 +395,7 @@ int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("slydra-makeset"));
     QCoreApplication::setApplicationVersion(QStringLiteral(SLYDRA_VERSION));
+    slydra::makeset::limitDecoderMemory();
     Output out;
     int code = 1;
     try {
