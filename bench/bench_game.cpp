@@ -11,6 +11,7 @@
 #include "board/image_list.h"
 #include "clock/game_clock.h"
 #include "pictures/picture_library.h"
+#include "setmaker/make_set.h"
 
 #include <QApplication>
 #include <QDir>
@@ -252,6 +253,30 @@ void BM_DropPhotoToBoard(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DropPhotoToBoard)->Unit(benchmark::kMillisecond);
+
+// A dropped picture's set named where its name is taken 3,000 times over: the library holds
+// the sets NAME and NAME-2 to NAME-3000, each a page and its first tile.
+void BM_FreeNameOf3000Taken(benchmark::State& state) {
+    QTemporaryDir library;
+    QDir().mkpath(library.filePath(QStringLiteral("images/images")));
+    for (int n = 1; n <= 3000; ++n) {
+        const QString name = n == 1 ? QStringLiteral("photo") : QStringLiteral("photo-%1").arg(n);
+        QFile page(library.filePath(QStringLiteral("images/%1.html").arg(name)));
+        QFile tile(library.filePath(QStringLiteral("images/images/%1_01.gif").arg(name)));
+        if (!page.open(QIODevice::WriteOnly) || !tile.open(QIODevice::WriteOnly)) {
+            state.SkipWithError("cannot write the library");
+            return;
+        }
+    }
+    for (auto _ : state) {
+        const QString free = makeset::freeSetName(QStringLiteral("photo"), {library.path()});
+        if (free != QStringLiteral("photo-3001")) {
+            state.SkipWithError("the wrong free name");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_FreeNameOf3000Taken)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -6,11 +6,14 @@
 
 #include "pictures/picture_library.h"
 
+#include <QDir>
 #include <QFile>
+#include <QSet>
 
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace slydra::makeset {
 
@@ -85,35 +88,68 @@ QString validNameFrom(const QString& baseName) {
     return name.isEmpty() ? QStringLiteral("picture") : name;
 }
 
-QString freeSetName(const QString& name, const QStringList& libraryDirs) {
-    auto taken = [&](const QString& candidate) {
-        const QString prefix = candidate + QLatin1Char('_');
-        for (const QString& dir : libraryDirs) {
-            const PictureLibrary library(dir);
-            const QStringList pages = library.ListPictureSets();
-            if (std::any_of(pages.begin(), pages.end(), [&](const QString& page) {
-                    return PictureLibrary::prefixFor(page) == prefix;
-                })) {
-                return true;
-            }
-            for (const QString& file : setFiles(candidate)) {
-                const QString folder = file.endsWith(QStringLiteral(".html"))
-                                           ? library.pagesFolder()
-                                           : library.tilesFolder();
-                if (entryMode(folder + file)) {
-                    return true;
-                }
+namespace {
+
+QStringList entriesOf(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                  QDir::NoDotAndDotDot);
+}
+
+// The set a tile's file name belongs to, NAME in NAME_NN.gif or NAME_NN@2x.gif, or nothing.
+std::optional<QString> setOfTile(QString file) {
+    if (!file.endsWith(QStringLiteral(".gif"))) {
+        return std::nullopt;
+    }
+    file.chop(4);
+    if (file.endsWith(QStringLiteral("@2x"))) {
+        file.chop(3);
+    }
+    if (file.size() < 4 || file[file.size() - 3] != u'_') {
+        return std::nullopt;
+    }
+    bool number = false;
+    const int k = file.right(2).toInt(&number);
+    if (!number || !file[file.size() - 1].isDigit() || !file[file.size() - 2].isDigit() || k < 1 ||
+        k > kTileCount) {
+        return std::nullopt;
+    }
+    return file.chopped(3);
+}
+
+// Every name a set in these libraries uses, read from one listing of each folder: the prefix
+// of each page the game lists, any entry named as a page is, and any named as a set's tile is.
+QSet<QString> namesInUse(const QStringList& libraryDirs) {
+    QSet<QString> used;
+    for (const QString& dir : libraryDirs) {
+        const PictureLibrary library(dir);
+        for (const QString& page : library.ListPictureSets()) {
+            used.insert(PictureLibrary::prefixFor(page).chopped(1));
+        }
+        for (const QString& entry : entriesOf(library.pagesFolder())) {
+            if (entry.endsWith(QStringLiteral(".html"))) {
+                used.insert(entry.chopped(5));
             }
         }
-        return false;
-    };
-    if (!taken(name)) {
+        for (const QString& entry : entriesOf(library.tilesFolder())) {
+            if (const auto set = setOfTile(entry)) {
+                used.insert(*set);
+            }
+        }
+    }
+    return used;
+}
+
+}  // namespace
+
+QString freeSetName(const QString& name, const QStringList& libraryDirs) {
+    const QSet<QString> used = namesInUse(libraryDirs);
+    if (!used.contains(name)) {
         return name;
     }
     for (int n = 2;; ++n) {
         const QString suffix = QStringLiteral("-%1").arg(n);
         const QString candidate = name.left(kMaxNameLength - suffix.size()) + suffix;
-        if (!taken(candidate)) {
+        if (!used.contains(candidate)) {
             return candidate;
         }
     }

@@ -1120,8 +1120,8 @@ void TestMakeSet::namesFromFiles() {
 }
 
 void TestMakeSet::freeNames_data() {
-    // "set:N" a set, "page:F" a page, "tile:F" a lone tile, all in the first library; "other:N"
-    // a set in the second.
+    // "set:N" a set, "page:F" a page, "tile:F" a lone tile, "link:F" a dangling link among the
+    // pages, all in the first library; "other:N" a set in the second.
     QTest::addColumn<QStringList>("before");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("free");
@@ -1136,6 +1136,14 @@ void TestMakeSet::freeNames_data() {
                                    << "cat-2";
     QTest::newRow("a lone tile takes it") << QStringList{"tile:cat_09.gif"} << "cat"
                                           << "cat-2";
+    QTest::newRow("a lone sharper tile takes it") << QStringList{"tile:cat_25@2x.gif"} << "cat"
+                                                  << "cat-2";
+    QTest::newRow("a 26th tile is none of its") << QStringList{"tile:cat_26.gif"} << "cat"
+                                                << "cat";
+    QTest::newRow("a tile of another name") << QStringList{"tile:cat-x_01.gif"} << "cat"
+                                            << "cat";
+    QTest::newRow("a dangling link as its page") << QStringList{"link:cat.html"} << "cat"
+                                                 << "cat-2";
     QTest::newRow("a page that plays its tiles") << QStringList{"page:cat.html.html"} << "cat"
                                                  << "cat-2";
     QTest::newRow("in the other library") << QStringList{"other:cat"} << "cat"
@@ -1165,6 +1173,9 @@ void TestMakeSet::freeNames() {
         const slydra::test::FixtureLibrary fixture(kind == "other" ? second.path() : first.path());
         if (kind == "page") {
             fixture.addPage(what);
+        } else if (kind == "link") {
+            QVERIFY(QDir().mkpath(first.filePath("images")));
+            QVERIFY(QFile::link(first.filePath("nothing-here"), first.filePath("images/" + what)));
         } else if (kind == "tile") {
             QDir().mkpath(fixture.tilesFolder());
             QFile tile(fixture.tilesFolder() + "/" + what);
