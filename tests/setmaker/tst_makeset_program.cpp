@@ -22,6 +22,7 @@
 #include <memory>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <unistd.h>
 
 using slydra::pictures::PictureLibrary;
@@ -106,6 +107,8 @@ private slots:
     void commandLine();
     void defaultLibraryIsThePlayers_data();
     void defaultLibraryIsThePlayers();
+    void withoutAHomeALibraryIsAskedFor_data();
+    void withoutAHomeALibraryIsAskedFor();
     void failedRunsLeaveNoLibraryBehind_data();
     void failedRunsLeaveNoLibraryBehind();
     void listAndRemove();
@@ -352,6 +355,46 @@ void TestMakeSetProgram::defaultLibraryIsThePlayers() {
     // One line: where the set went and when the game shows it.
     QCOMPARE(out.count('\n'), 1);
     QVERIFY2(out.contains(player + "/images") && out.contains("next start"), qPrintable(out));
+}
+
+void TestMakeSetProgram::withoutAHomeALibraryIsAskedFor_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("make a set") << QStringList{"photo.png", "cat"};
+    QTest::newRow("list") << QStringList{"--list"};
+    QTest::newRow("remove") << QStringList{"--remove", "cat"};
+}
+
+void TestMakeSetProgram::withoutAHomeALibraryIsAskedFor() {
+    // No HOME, and an account that the password database does not know: the library must not
+    // be looked for at the root ("/images/") or anywhere else.
+    QFETCH(QStringList, args);
+    if (::geteuid() != 0) {
+        QSKIP("only root can run the tool as an account without a home");
+    }
+    if (::getpwuid(54321) != nullptr) {
+        QSKIP("this machine has an account of id 54321");
+    }
+    if (!args.contains("--list") && !args.contains("--remove")) {
+        args[0] = m_pictures.filePath(args[0]);
+    }
+    QProcess process;
+    QProcessEnvironment env;
+    env.insert("PATH", "/usr/bin:/bin");
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory("/");
+    process.setChildProcessModifier([] {
+        // An id no account has; the child gives up root before it starts the tool.
+        if (::setgid(54321) != 0 || ::setuid(54321) != 0) {
+            ::_exit(99);
+        }
+    });
+    process.start(SLYDRA_MAKESET, args);
+    QVERIFY(process.waitForFinished(60000));
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QCOMPARE(process.exitCode(), 1);
+    QVERIFY2(err.contains("cannot find your own picture library") && err.contains("--library DIR"),
+             qPrintable(err));
+    QVERIFY(process.readAllStandardOutput().isEmpty());
 }
 
 void TestMakeSetProgram::failedRunsLeaveNoLibraryBehind_data() {

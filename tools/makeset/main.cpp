@@ -273,6 +273,11 @@ std::optional<QString> repeatedOption(const QCommandLineParser& parser,
     return std::nullopt;
 }
 
+// Without a home the player has no library, and the tool never guesses one.
+const QString kNoHome = QStringLiteral(
+    "cannot find your own picture library: HOME is not an absolute path and your "
+    "account has no home folder; name a library with --library DIR");
+
 int run(Output& out) {
     const QString playerLibrary = PictureLibrary::playerFolder();
     QCommandLineParser parser;
@@ -283,7 +288,8 @@ int run(Output& out) {
                        "its own.\n"
                        "Exit status: 0 when done, 2 when the name or the command line is wrong, "
                        "1 when anything else fails; the library is then left as it was.")
-            .arg(QDir::cleanPath(playerLibrary)));
+            .arg(playerLibrary.isEmpty() ? QStringLiteral("(none: no home folder can be found)")
+                                         : QDir::cleanPath(playerLibrary)));
     // Our own help and version options: Qt's would also offer --help-all, whose Qt options
     // mean nothing to a player.
     const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")},
@@ -356,6 +362,9 @@ int run(Output& out) {
                                "--help"),
                 2);
         }
+        if (library.isEmpty()) {
+            return complain(kNoHome, 1);
+        }
         return parser.isSet(listOption) ? listSets(library, parser.isSet(libraryOption), out)
                                         : removeSet(parser.value(removeOption), library, out);
     }
@@ -369,6 +378,9 @@ int run(Output& out) {
         return complain(QStringLiteral("--crop takes centre, top, bottom, left or right; see "
                                        "--help"),
                         2);
+    }
+    if (library.isEmpty()) {
+        return complain(kNoHome, 1);
     }
     const Target target{args[1], library, parser.isSet(forceOption), parser.isSet(freeNameOption),
                         !parser.isSet(libraryOption)};
