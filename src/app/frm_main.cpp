@@ -192,7 +192,7 @@ void Frm_Main::createControls() {
     Grid1.setFontSize(21.75);
     Grid1View = new GridView(Grid1, kArial, this);
     Grid1View->setObjectName(QStringLiteral("Grid1"));
-    Grid1View->setCurrentCellMarked(true);
+    Grid1View->setBlankMarked(true);
 
     Grid2.Move(150, 1530, 735, 1365);
     Grid2.setFontSize(8.25);

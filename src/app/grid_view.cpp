@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentMap>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -45,6 +46,35 @@ void fillBand(QPainter& painter, const QRect& rect, int width, const QColor& col
     painter.fillRect(
         QRect(rect.right() - width + 1, rect.top() + width, width, rect.height() - 2 * width),
         colour);
+}
+
+// Half of the picture's light taken away, or half the way to white added.
+constexpr int kVeilAlpha = 128;
+// A channel that moves by this much is plainly changed to the eye.
+constexpr int kPlainChange = 40;
+
+// Whether a dark veil changes more of the pixels in the band `width` pixels wide just inside
+// `image` plainly than a light one would. A dark veil halves each channel, a light one halves
+// its distance to white.
+bool darkerVeilShowsMore(const QImage& image, int width) {
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    const QRect inside = rgb.rect().adjusted(width, width, -width, -width);
+    int darkened = 0;
+    int lightened = 0;
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x) {
+            if (inside.contains(x, y)) {
+                continue;
+            }
+            const QRgb p = line[x];
+            const int high = std::max({qRed(p), qGreen(p), qBlue(p)});
+            const int low = std::min({qRed(p), qGreen(p), qBlue(p)});
+            darkened += high / 2 >= kPlainChange ? 1 : 0;
+            lightened += (255 - low) / 2 >= kPlainChange ? 1 : 0;
+        }
+    }
+    return darkened >= lightened;
 }
 
 }  // namespace
@@ -97,13 +127,9 @@ void GridView::cellChanged(int row, int col) {
     update(cellRect(row, col));
 }
 
-void GridView::currentCellChanged(int oldRow, int oldCol) {
-    if (!isVisible()) {
-        return;
-    }
-    update(cellRect(oldRow, oldCol));
-    update(cellRect(m_model.Row(), m_model.Col()));
-}
+// Nothing on the view shows the current cell: the mark follows the blank's empty text, and a
+// slide repaints both of its cells as their texts change.
+void GridView::currentCellChanged(int, int) {}
 
 void GridView::appearanceChanged() {
     setGeometry(pixels(m_model.Left()), pixels(m_model.Top()), pixels(m_model.Width()),
@@ -130,8 +156,8 @@ void GridView::appearanceChanged() {
     update();
 }
 
-void GridView::setCurrentCellMarked(bool marked) {
-    m_currentCellMarked = marked;
+void GridView::setBlankMarked(bool marked) {
+    m_blankMarked = marked;
     update();
 }
 
@@ -190,8 +216,10 @@ void GridView::paintEvent(QPaintEvent* event) {
             const QRect inner = insideGridLines(outer);
             const board::Cell& cell = m_model.cell(r, c);
             painter.fillRect(inner, toQColor(cell.backColor));
+            const QPixmap* picture = nullptr;
             if (cell.picture) {
-                painter.drawPixmap(inner.topLeft(), scaledPicture(cell.picture, inner.size()));
+                picture = &scaledPicture(cell.picture, inner.size());
+                painter.drawPixmap(inner.topLeft(), *picture);
             }
             // A number a few pixels high cannot be read; drawn, it would only leave a speck.
             if (!cell.text.isEmpty() && m_cellFont.pixelSize() >= kLegiblePixels) {
@@ -201,8 +229,8 @@ void GridView::paintEvent(QPaintEvent* event) {
             painter.setPen(kGridLines);
             painter.drawLine(outer.topRight(), outer.bottomRight());
             painter.drawLine(outer.bottomLeft(), outer.bottomRight());
-            if (m_currentCellMarked && r == m_model.Row() && c == m_model.Col()) {
-                drawMark(painter, inner);
+            if (m_blankMarked && cell.text.isEmpty()) {
+                drawMark(painter, inner, picture, toQColor(cell.backColor));
             }
         }
     }
@@ -271,12 +299,25 @@ void GridView::takeScaling(const QSize& pixels) {
     }
 }
 
-void GridView::drawMark(QPainter& painter, const QRect& inner) const {
-    // A frame just inside the cell, so the picture still shows in the middle: the highlight
-    // colour edged on the inside with the highlighted-text colour, which keeps it plain also on
-    // a picture of the highlight's own hue.
-    fillBand(painter, inner, kMarkWidth, palette().color(QPalette::HighlightedText));
-    fillBand(painter, inner, kMarkWidth - 1, palette().color(QPalette::Highlight));
+void GridView::drawMark(QPainter& painter, const QRect& inner, const QPixmap* picture,
+                        const QColor& background) const {
+    // Two lines, one dark and one light, so that one of them stands out on any picture, also on
+    // one of the desktop's own highlight colour; inside them the picture is veiled, darker or
+    // lighter, whichever changes more of it. The middle of the picture is left as it is, so the
+    // set's last tile can still be told under the mark.
+    QImage band;
+    if (picture && !picture->isNull()) {
+        band = picture->toImage();
+    } else {
+        band = QImage(1, 1, QImage::Format_RGB32);
+        band.fill(background);
+    }
+    const int bandPixels = int(std::lround(kMarkWidth * band.devicePixelRatio()));
+    const QColor veil = darkerVeilShowsMore(band, bandPixels) ? QColor(0, 0, 0, kVeilAlpha)
+                                                              : QColor(255, 255, 255, kVeilAlpha);
+    fillBand(painter, inner, kMarkWidth, veil);
+    fillBand(painter, inner, 2 * kMarkLineWidth, Qt::white);
+    fillBand(painter, inner, kMarkLineWidth, Qt::black);
 }
 
 void GridView::mousePressEvent(QMouseEvent* event) {

@@ -20,7 +20,7 @@ namespace slydra::app {
 
 // Shows a grid model: each cell's background, its picture scaled into the cell at the screen's own
 // pixels, its text over it in the cell's text colour, light grey grid lines and, where asked for,
-// a frame in the highlight colour on the current cell. It repaints only the cells that change.
+// a mark on the blank. It repaints only the cells that change.
 class GridView : public QWidget, public board::GridObserver {
     Q_OBJECT
 
@@ -37,11 +37,14 @@ public:
     // Where a cell is drawn, in the view's pixels; an empty rectangle for cells off the grid.
     QRect cellRect(int row, int col) const;
 
-    // Whether the current cell carries its frame, with or without the focus. The board's current
-    // cell is the blank, which the frame lets the player find; the preview has no use for one.
-    void setCurrentCellMarked(bool marked);
-    // The frame's width inside the cell, in the view's pixels.
-    static constexpr int kMarkWidth = 4;
+    // Whether the blank, the cell whose text is empty, carries its mark, with or without the
+    // focus. The blank shows a picture like any tile, so on the board the mark is what tells it;
+    // the preview shows the whole picture and has no use for one.
+    void setBlankMarked(bool marked);
+    // The mark lies in a band this many of the view's pixels wide just inside the cell: a dark
+    // line, a light one, then the picture veiled. The rest of the picture shows as it is.
+    static constexpr int kMarkWidth = 8;
+    static constexpr int kMarkLineWidth = 2;
 
     // How many scaled pictures the view keeps for its repaints.
     int scaledPictureCount() const { return int(m_scaled.size()); }
@@ -66,7 +69,8 @@ private:
     void startScaling();
     void takeScaling(const QSize& pixels);
     bool shownInACell(board::PictureRef picture) const;
-    void drawMark(QPainter& painter, const QRect& inner) const;
+    void drawMark(QPainter& painter, const QRect& inner, const QPixmap* picture,
+                  const QColor& background) const;
 
     board::Grid& m_model;
     QStringList m_fontFamilies;
@@ -77,7 +81,7 @@ private:
     QFuture<QImage> m_scaling;
     QList<board::PictureRef> m_scalingPictures;
     QSize m_scalingFor;
-    bool m_currentCellMarked = false;
+    bool m_blankMarked = false;
     bool m_refocusWhenShown = false;
     double m_fontPoints = -1;
     QFont m_cellFont;

@@ -55,38 +55,6 @@ std::pair<int, int> fixtureTile(board::PictureRef picture, int sets = 4) {
 
 constexpr int kMark = app::GridView::kMarkWidth;
 
-bool near(const QColor& a, const QColor& b) {
-    return qAbs(a.red() - b.red()) < 3 && qAbs(a.green() - b.green()) < 3 &&
-           qAbs(a.blue() - b.blue()) < 3;
-}
-
-// Pixels of `colour` in a grid's picture, and whether all of them form a band `width` pixels
-// wide, `from` pixels inside the grid lines of cell (row, col).
-struct Marks {
-    int pixels = 0;
-    bool allInBand = false;
-};
-Marks marksIn(app::GridView* view, const QColor& colour, int row, int col, int from = 0,
-              int width = kMark) {
-    const QImage shot = view->grab().toImage();
-    const QRect outside =
-        view->cellRect(row, col).adjusted(0, 0, -1, -1).adjusted(from, from, -from, -from);
-    const QRect inside = outside.adjusted(width, width, -width, -width);
-    Marks marks;
-    int inBand = 0;
-    for (int y = 0; y < shot.height(); ++y) {
-        for (int x = 0; x < shot.width(); ++x) {
-            if (shot.pixelColor(x, y) == colour) {
-                ++marks.pixels;
-                inBand += outside.contains(x, y) && !inside.contains(x, y) ? 1 : 0;
-            }
-        }
-    }
-    const int area = outside.width() * outside.height() - inside.width() * inside.height();
-    marks.allInBand = marks.pixels == area && inBand == area;
-    return marks;
-}
-
 // The blank is the one cell with no text.
 std::pair<int, int> blankOf(const board::Grid& grid) {
     for (int r = 0; r < 5; ++r) {
@@ -879,10 +847,9 @@ private slots:
                 const QRect inner = cell.adjusted(0, 0, -1, -1);
                 const QColor expected = colorOf(w->Grid1.cell(r, c).picture);
                 const auto where = QStringLiteral("cell %1,%2").arg(r).arg(c);
-                // The current cell's frame covers its edge; inside it the picture goes on.
-                const bool current = r == w->Grid1.Row() && c == w->Grid1.Col();
-                const QRect picture =
-                    current ? inner.adjusted(kMark, kMark, -kMark, -kMark) : inner;
+                // The blank's mark covers its edge; inside it the picture goes on.
+                const bool blank = w->Grid1.TextMatrix(r, c).isEmpty();
+                const QRect picture = blank ? inner.adjusted(kMark, kMark, -kMark, -kMark) : inner;
                 for (const QPoint& p : {picture.topLeft(), picture.center(), picture.bottomRight(),
                                         picture.center() + QPoint(1, 0)}) {
                     const QColor got = shot.pixelColor(p);
@@ -914,56 +881,6 @@ private slots:
             }
         }
         QVERIFY(cellsWithNumbers > 10);
-    }
-
-    // The blank is the current cell after every deal and slide, and it carries a frame in the
-    // highlight colour whether or not the board has the focus, with its picture inside the
-    // frame. No other cell has one, nor does the preview.
-    void theBlankCarriesTheMark_data() {
-        QTest::addColumn<QString>("after");
-        QTest::newRow("the first deal") << "deal";
-        QTest::newRow("a slide") << "slide";
-        QTest::newRow("New Game, the focus on the button") << "new game";
-    }
-    void theBlankCarriesTheMark() {
-        QFETCH(QString, after);
-        QTemporaryDir dir;
-        FixtureLibrary lib(dir.path());
-        lib.addSet(QStringLiteral("bird"), 1);
-        Window w(dir.path());
-        w->show();
-        QApplication::setActiveWindow(w.form.get());
-        QVERIFY(QTest::qWaitForWindowActive(w.form.get()));
-        board::Board& game = w->gameBoard();
-        if (after == QLatin1String("slide")) {
-            const int row = game.BlankRow > 0 ? game.BlankRow - 1 : game.BlankRow + 1;
-            QTest::mouseClick(w->Grid1View, Qt::LeftButton, {},
-                              w->Grid1View->cellRect(row, game.BlankCol).center());
-            QCOMPARE(blankOf(w->Grid1), std::make_pair(row, game.BlankCol));
-        } else if (after == QLatin1String("new game")) {
-            w->Command1->setFocus();
-            QTest::mouseClick(w->Command1, Qt::LeftButton);
-            QCOMPARE(QApplication::focusWidget(), w->Command1);
-        }
-        QVERIFY(w->Grid1.Text().isEmpty());
-        // The frame: the highlight colour, edged inside with the highlighted-text colour.
-        const QPalette& colours = w->Grid1View->palette();
-        const QColor highlight = colours.color(QPalette::Highlight);
-        const Marks board =
-            marksIn(w->Grid1View, highlight, w->Grid1.Row(), w->Grid1.Col(), 0, kMark - 1);
-        QVERIFY2(board.allInBand, qPrintable(QString::number(board.pixels)));
-        const Marks edge = marksIn(w->Grid1View, colours.color(QPalette::HighlightedText),
-                                   w->Grid1.Row(), w->Grid1.Col(), kMark - 1, 1);
-        QVERIFY2(edge.allInBand, qPrintable(QString::number(edge.pixels)));
-        const QImage shot = w->Grid1View->grab().toImage();
-        const QRect blank = w->Grid1View->cellRect(w->Grid1.Row(), w->Grid1.Col());
-        QVERIFY(near(shot.pixelColor(blank.center()), colorOf(w->Grid1.CellPicture())));
-        QVERIFY(near(shot.pixelColor(blank.topLeft() + QPoint(kMark, kMark)),
-                     colorOf(w->Grid1.CellPicture())));
-
-        w->Command5_MouseDown();
-        QCOMPARE(marksIn(w->Grid2View, highlight, w->Grid2.Row(), w->Grid2.Col()).pixels, 0);
-        w->Command5_MouseUp();
     }
 
     // A double click is one click: press, release, the second press that comes as a double

@@ -17,11 +17,15 @@ namespace {
 // tile differs by far more than this.
 constexpr double kSameTile = 6.0;
 constexpr int kSameColour = 12;
-// Cells are compared inside this margin: the current cell's frame, in the highlight colour, runs
-// just inside its edge, and it does not belong to the picture.
-constexpr int kMarkMargin = 4;
-const QRect kCompared(kMarkMargin, kMarkMargin, kCellPicture - 2 * kMarkMargin,
-                      kCellPicture - 2 * kMarkMargin);
+// Cells are compared inside a margin: the blank's mark, in a band just inside its edge, does not
+// belong to the picture. Tiles alike in the middle (a flat sky) are told apart by their edges, so
+// a cell is first compared all but a few pixels of its edge, and only a cell that matches no tile
+// that way, the blank, by its middle.
+QRect inside(int margin) {
+    return QRect(margin, margin, kCellPicture - 2 * margin, kCellPicture - 2 * margin);
+}
+const QRect kCompared = inside(4);
+const QRect kMiddle = inside(8);
 
 int colourDistance(QRgb a, QRgb b) {
     return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
@@ -72,13 +76,20 @@ Tiles readBoard(const QImage& shot, QPoint client, const std::vector<QImage>& ti
     Tiles board{};
     for (int row = 0; row < kSide; ++row) {
         for (int col = 0; col < kSide; ++col) {
-            const QImage cell = shot.copy(cellOnScreen(client, row, col)).copy(kCompared);
-            double best = kSameTile;
-            for (std::size_t k = 0; k < tiles.size(); ++k) {
-                const double difference = meanDifference(cell, tiles[k].copy(kCompared));
-                if (difference < best) {
-                    best = difference;
-                    board[std::size_t(row * kSide + col)] = int(k) + 1;
+            const QImage cell = shot.copy(cellOnScreen(client, row, col));
+            int& seen = board[std::size_t(row * kSide + col)];
+            for (const QRect& compared : {kCompared, kMiddle}) {
+                double best = kSameTile;
+                for (std::size_t k = 0; k < tiles.size(); ++k) {
+                    const double difference =
+                        meanDifference(cell.copy(compared), tiles[k].copy(compared));
+                    if (difference < best) {
+                        best = difference;
+                        seen = int(k) + 1;
+                    }
+                }
+                if (seen != 0) {
+                    break;
                 }
             }
         }
@@ -91,8 +102,8 @@ Tiles readFlatBoard(const QImage& shot, QPoint client, const std::vector<QColor>
     for (int row = 0; row < kSide; ++row) {
         for (int col = 0; col < kSide; ++col) {
             // The colour most of the cell shows: the hidden tile number still leaves a speck at
-            // the centre, and the current cell has its frame.
-            const QImage cell = shot.copy(cellOnScreen(client, row, col)).copy(kCompared);
+            // the centre, and the blank has its mark.
+            const QImage cell = shot.copy(cellOnScreen(client, row, col)).copy(kMiddle);
             QHash<QRgb, int> counts;
             for (int y = 0; y < cell.height(); ++y) {
                 for (int x = 0; x < cell.width(); ++x) {

@@ -177,21 +177,22 @@ private slots:
     }
 
     // The blank shows the picture's bottom-right piece like any tile; it is the one cell with a
-    // frame, three pixels of one colour just inside its edge, edged inside by one of another.
+    // mark, a black line two pixels wide just inside its edge and a white one inside that.
     void onlyTheBlankIsFramed() {
         const Tiles board = readBoard(m_shot, m_client.topLeft(), m_tiles);
         const auto cell = [&](int a) {
             return m_shot.copy(cellOnScreen(m_client.topLeft(), a / kSide, a % kSide));
         };
+        const auto framed = [&](int a) {
+            return bandColour(cell(a), 0, 2) == qRgb(0, 0, 0) &&
+                   bandColour(cell(a), 2, 2) == qRgb(255, 255, 255);
+        };
         const auto blank = std::find(board.begin(), board.end(), kBlank) - board.begin();
         QVERIFY2(blank < kCells, qPrintable(describe(board)));
-        const auto frame = bandColour(cell(int(blank)), 0, 3);
-        const auto edge = bandColour(cell(int(blank)), 3, 1);
-        QVERIFY2(frame && edge && *frame != *edge, "the blank has no frame");
+        QVERIFY2(framed(int(blank)), "the blank has no frame");
         for (int a = 0; a < kCells; ++a) {
             if (a != blank) {
-                QVERIFY2(bandColour(cell(a), 0, 3) != frame,
-                         qPrintable(QStringLiteral("cell %1 is framed too").arg(a)));
+                QVERIFY2(!framed(a), qPrintable(QStringLiteral("cell %1 is framed too").arg(a)));
             }
         }
     }
