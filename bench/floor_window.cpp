@@ -46,7 +46,7 @@ W* place(W* widget, const QRect& rect) {
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    const QStringList sans{QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")};
+    const QStringList sans{QStringLiteral("Liberation Sans")};
     const QStringList arial{QStringLiteral("Arial"), QStringLiteral("Liberation Sans")};
 
     QWidget window;

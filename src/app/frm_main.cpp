@@ -30,10 +30,11 @@ namespace {
 constexpr int kTwipsPerPixel = 15;
 const QString kStartupPrefix = QStringLiteral("bird_");
 
-// "MS Sans Serif" and "Arial" are not on a Linux desktop: fall back to Liberation Sans, made to
-// Arial's metrics (and Qt to the desktop's own sans serif where even that is missing). Every
-// family named here costs a font look-up at start-up, so the list is short.
-const QStringList kSansSerif{QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")};
+// The window's own font, which the buttons, the list, the preview and the clock take, is a plain
+// sans serif: Liberation Sans, made to Arial's metrics, as is the board's where Arial is missing
+// (and Qt takes the desktop's own sans serif where even that is). Every family named here costs
+// a font look-up at start-up, so the lists are short.
+const QStringList kPlainSans{QStringLiteral("Liberation Sans")};
 const QStringList kArial{QStringLiteral("Arial"), QStringLiteral("Liberation Sans")};
 
 QFont fontOf(const QStringList& families, double points, bool bold = false) {
@@ -156,7 +157,7 @@ void Frm_Main::setUpWindow() {
         setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                        Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     }
-    setFont(fontOf(kSansSerif, 8.25));
+    setFont(fontOf(kPlainSans, 8.25));
     QPalette grey = palette();
     grey.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
     setPalette(grey);
@@ -197,7 +198,7 @@ void Frm_Main::createControls() {
     Grid2.Move(150, 1530, 735, 1365);
     Grid2.setFontSize(8.25);
     Grid2.setVisible(false);
-    Grid2View = new GridView(Grid2, kSansSerif, this);
+    Grid2View = new GridView(Grid2, kPlainSans, this);
     Grid2View->setObjectName(QStringLiteral("Grid2"));
 
     Command3 = makeButton(this, "Command3", QStringLiteral("Testing"));
@@ -228,7 +229,7 @@ void Frm_Main::createControls() {
 
     Label2 = makeLabel(this, "Label2", m_clock.caption(), Qt::AlignLeft);
     placeTwips(Label2, 120, 5850, 1005, 285);
-    Label2->setFont(fontOf(kSansSerif, 9.75, true));
+    Label2->setFont(fontOf(kPlainSans, 9.75, true));
     setTextColor(Label2, 0x0000FF);
 
     Timer1 = new QTimer(this);
