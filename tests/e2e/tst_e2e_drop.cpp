@@ -7,11 +7,16 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace slydra::e2e;
 
@@ -71,6 +76,36 @@ QImage harbourAtDusk(int width, int height) {
     return image;
 }
 
+// Holds the lock every set maker's run takes on a library's pages folder, as another run of the
+// set maker writing there would.
+class LibraryHeld {
+public:
+    explicit LibraryHeld(const QString& pages) {
+        QDir().mkpath(pages);
+        m_fd = ::open(QFile::encodeName(pages).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (m_fd >= 0 && ::flock(m_fd, LOCK_EX) != 0) {
+            release();
+        }
+    }
+    ~LibraryHeld() { release(); }
+    LibraryHeld(const LibraryHeld&) = delete;
+    LibraryHeld& operator=(const LibraryHeld&) = delete;
+    bool held() const { return m_fd >= 0; }
+    void release() {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+
+private:
+    int m_fd = -1;
+};
+
+QImage boardOf(const QImage& shot, QPoint client) {
+    return shot.copy(QRect(client + kBoardOrigin, QSize(kBoardSide, kBoardSide)));
+}
+
 }  // namespace
 
 // A picture dragged from another program and dropped on the game's window, as from a file
@@ -111,20 +146,7 @@ private slots:
     }
 
     void aPhotoDraggedOntoTheWindowIsDealt() {
-        // Pressed on the source, moved over to the board in steps as a hand moves, let go there.
-        const QPoint from = m_source.center();
-        const QPoint to = cellCentre(m_client.topLeft(), 2, 2);
-        QStringList words{QStringLiteral("mousemove"), number(from.x()), number(from.y()),
-                          QStringLiteral("mousedown"), QStringLiteral("1")};
-        constexpr int kSteps = 16;
-        for (int step = 1; step <= kSteps; ++step) {
-            const QPoint at = from + (to - from) * step / kSteps;
-            words << QStringLiteral("sleep") << QStringLiteral("0.05")
-                  << QStringLiteral("mousemove") << number(at.x()) << number(at.y());
-        }
-        words << QStringLiteral("sleep") << QStringLiteral("0.2") << QStringLiteral("mouseup")
-              << QStringLiteral("1");
-        QVERIFY2(m_x.xdotool(words), qPrintable(m_x.error()));
+        QVERIFY2(dragThePhotoOntoTheBoard(), qPrintable(m_x.error()));
 
         // The set is named after the file, in the player's library; the board deals its tiles.
         const QString tiles = m_home.filePath(QStringLiteral("share/slydra/images/images"));
@@ -159,7 +181,97 @@ private slots:
         QVERIFY(QFileInfo::exists(m_photo));
     }
 
+    // Another program holds the library: the set maker waits for it, and the window goes on
+    // answering meanwhile. Once the library is free the set is made and dealt.
+    void aDropWhileTheLibraryIsHeldKeepsTheWindowAnswering() {
+        LibraryHeld busy(m_home.filePath(QStringLiteral("share/slydra/images")));
+        QVERIFY(busy.held());
+        QVERIFY2(dragThePhotoOntoTheBoard(), qPrintable(m_x.error()));
+        const auto before = m_x.screenshot();
+        QVERIFY2(before, qPrintable(m_x.error()));
+
+        // Show Pic held down shows the whole picture over the board, and let go, the board.
+        const QPoint showPic = m_client.topLeft() + kShowPicButton.center();
+        QVERIFY(m_x.xdotool({QStringLiteral("mousemove"), number(showPic.x()), number(showPic.y()),
+                             QStringLiteral("mousedown"), QStringLiteral("1")}));
+        const QImage board = boardOf(*before, m_client.topLeft());
+        const auto shown = m_x.pollScreenshot(
+            [&](const QImage& s) {
+                return meanDifference(boardOf(s, m_client.topLeft()), board) > 3.0;
+            },
+            5000);
+        QVERIFY(m_x.xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
+        QVERIFY2(shown, "the window did not answer Show Pic while the set maker waited");
+        saveShot(shown->copy(m_client), QStringLiteral("drop_3_answering_while_held"));
+        const auto back = m_x.pollScreenshot(
+            [&](const QImage& s) {
+                return meanDifference(boardOf(s, m_client.topLeft()), board) < 1.0;
+            },
+            5000);
+        QVERIFY2(back, "the board did not come back when Show Pic was let go");
+        const QString made =
+            m_home.filePath(QStringLiteral("share/slydra/images/Harbour-at-dusk-2.html"));
+        QVERIFY(!QFileInfo::exists(made));
+
+        busy.release();
+        QDeadlineTimer deadline(20000);
+        while (!QFileInfo::exists(made) && !deadline.hasExpired()) {
+            QTest::qWait(50);
+        }
+        QVERIFY2(QFileInfo::exists(made), qPrintable(m_x.gameOutput()));
+        QVERIFY(m_x.gameRunning());
+    }
+
+    // A set maker that never ends, as one stuck on a hostile picture would be, is ended at its
+    // time limit, and a box says so.
+    void aSetMakerPastItsTimeIsEndedWithAMessage() {
+        const QString pidFile = m_home.filePath(QStringLiteral("stuck.pid"));
+        const QString setMaker = m_folder.filePath(QStringLiteral("slydra-makeset"));
+        QVERIFY(QFile::remove(setMaker));
+        QFile stuck(setMaker);
+        QVERIFY(stuck.open(QIODevice::WriteOnly));
+        stuck.write("#!/bin/sh\necho $$ > '" + QFile::encodeName(pidFile) + "'\nexec sleep 600\n");
+        stuck.close();
+        QVERIFY(stuck.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+        QVERIFY2(dragThePhotoOntoTheBoard(), qPrintable(m_x.error()));
+        QDeadlineTimer started(10000);
+        while (!QFileInfo::exists(pidFile) && !started.hasExpired()) {
+            QTest::qWait(50);
+        }
+        QFile pid(pidFile);
+        QVERIFY(pid.open(QIODevice::ReadOnly));
+        const QString proc =
+            QStringLiteral("/proc/") + QString::fromLatin1(pid.readAll().trimmed());
+        QVERIFY(QFileInfo::exists(proc));
+
+        const auto box = m_x.waitForWindow(QStringLiteral("Slydra"), 60000);
+        QVERIFY2(box, qPrintable(m_x.error()));
+        if (const auto shot = m_x.screenshot()) {
+            saveShot(*shot, QStringLiteral("drop_4_stuck_set_maker_ended"));
+        }
+        QVERIFY(!QFileInfo::exists(proc));
+        QVERIFY(m_x.gameRunning());
+    }
+
 private:
+    // Pressed on the source, moved over to the board in steps as a hand moves, let go there.
+    bool dragThePhotoOntoTheBoard() {
+        const QPoint from = m_source.center();
+        const QPoint to = cellCentre(m_client.topLeft(), 2, 2);
+        QStringList words{QStringLiteral("mousemove"), number(from.x()), number(from.y()),
+                          QStringLiteral("mousedown"), QStringLiteral("1")};
+        constexpr int kSteps = 16;
+        for (int step = 1; step <= kSteps; ++step) {
+            const QPoint at = from + (to - from) * step / kSteps;
+            words << QStringLiteral("sleep") << QStringLiteral("0.05")
+                  << QStringLiteral("mousemove") << number(at.x()) << number(at.y());
+        }
+        words << QStringLiteral("sleep") << QStringLiteral("0.2") << QStringLiteral("mouseup")
+              << QStringLiteral("1");
+        return m_x.xdotool(words);
+    }
+
     QTemporaryDir m_folder;
     QTemporaryDir m_home;
     XSession m_x;
