@@ -457,11 +457,11 @@ void TestTileLoading::failedAllocationIsReportedAsSuch_data() {
 void TestTileLoading::failedAllocationIsReportedAsSuch() {
     QFETCH(int, headroomKiB);
     QFETCH(QString, said);
-#if defined(__SANITIZE_ADDRESS__)
-    QSKIP("the address sanitizer needs more address space than any cap leaves");
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    QSKIP("the address and thread sanitizers need more address space than any cap leaves");
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    QSKIP("the address sanitizer needs more address space than any cap leaves");
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    QSKIP("the address and thread sanitizers need more address space than any cap leaves");
 #endif
 #endif
     // The largest tile allowed, read by a process of its own under a cap on its address space.
