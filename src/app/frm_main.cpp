@@ -5,11 +5,11 @@
 
 #include "app/best_time_delegate.h"
 #include "app/qt_platform.h"
+#include "app/set_list.h"
 #include "pictures/set_reader.h"
 #include "pictures/tile_picture.h"
 #include "platform/user_folders.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDropEvent>
@@ -223,9 +223,8 @@ void Frm_Main::createControls() {
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->setEditable(false);
     placeTwips(Combo1, 2400, 5820, 1125, 315);
-    // A wheel turned over the closed list would choose another set and deal, throwing the game
-    // away: the list takes the wheel only once the player has given it the focus.
-    Combo1->setFocusPolicy(Qt::StrongFocus);
+    takeWheelOnlyWithFocus(Combo1);
+    fitDropDownToEntries(Combo1);
 
     Label2 = makeLabel(this, "Label2", m_clock.caption(), Qt::AlignLeft);
     placeTwips(Label2, 120, 5850, 1005, 285);
@@ -265,13 +264,6 @@ void Frm_Main::wireEvents() {
     connect(Command3, &QPushButton::clicked, this, &Frm_Main::Command3_Click);
     connect(Command4, &QPushButton::clicked, this, &Frm_Main::Command4_Click);
     connect(Combo1, &QComboBox::activated, this, &Frm_Main::Combo1_Click);
-    Combo1->installEventFilter(this);
-    // The closed list keeps its width; its drop-down is as wide as the longest name in it.
-    QAbstractItemModel* entries = Combo1->model();
-    connect(entries, &QAbstractItemModel::rowsInserted, this, &Frm_Main::fitListToEntries);
-    connect(entries, &QAbstractItemModel::rowsRemoved, this, &Frm_Main::fitListToEntries);
-    connect(entries, &QAbstractItemModel::modelReset, this, &Frm_Main::fitListToEntries);
-    connect(entries, &QAbstractItemModel::dataChanged, this, &Frm_Main::fitListToEntries);
     wireBestTimes();
     // The preview follows the mouse buttons themselves: a button's pressed and released signals
     // also fire for the keyboard, which must show nothing.
@@ -296,19 +288,7 @@ void Frm_Main::wireBestTimes() {
     };
 }
 
-void Frm_Main::fitListToEntries() {
-    QAbstractItemView* popup = Combo1->view();
-    int width = popup->sizeHintForColumn(0) + 2 * popup->frameWidth();
-    if (Combo1->count() > Combo1->maxVisibleItems()) {
-        width += popup->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, popup);
-    }
-    popup->setMinimumWidth(std::max(width, Combo1->width()));
-}
-
 bool Frm_Main::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Combo1 && event->type() == QEvent::Wheel && !Combo1->hasFocus()) {
-        return true;
-    }
     if (watched == Command5) {
         switch (event->type()) {
             case QEvent::MouseButtonPress:

@@ -108,7 +108,6 @@ private:
     void createControls();
     void loadBuiltInPictures();
     void wireEvents();
-    void fitListToEntries();
     void wireBestTimes();
     void pictureDropDone(const DroppedPictures& dropped);
     static void sizeGrid(board::Grid& grid);
