@@ -169,5 +169,15 @@ fuzz_seeds() {
     fi
 }
 
-# The fuzzers' limits: an input that takes ten seconds or claims gigabytes is a fault of its own.
-SLYDRA_FUZZ_OPTIONS=(-timeout=10 -rss_limit_mb=3072)
+# The fuzzers' limits: an input that takes ten seconds or claims gigabytes is a fault of its own,
+# and one that takes two seconds is named in the report.
+SLYDRA_FUZZ_OPTIONS=(-timeout=10 -rss_limit_mb=3072 -report_slow_units=2)
+
+# fuzz_options TARGET: the limits for TARGET, one a line: the picture target's inputs may be as
+# large as a drawing or a JPEG of many scans made to stall its reader.
+fuzz_options() {
+    printf '%s\n' "${SLYDRA_FUZZ_OPTIONS[@]}"
+    case $1 in
+        picture) echo -max_len=1048576 ;;
+    esac
+}
