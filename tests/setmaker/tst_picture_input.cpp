@@ -388,6 +388,10 @@ void TestPictureInput::svgDrawings_data() {
     QTest::newRow("an entity in another file")
         << ("<!DOCTYPE svg [<!ENTITY x SYSTEM \"BESIDE\">]>" + svg("<desc>&x;</desc>")) << false
         << "outside itself";
+    QTest::newRow("a picture beside it, named by an entity")
+        << ("<!DOCTYPE svg [<!ENTITY p \"BESIDE\">]>" +
+            svg("<image width=\"200\" height=\"150\" xlink:href=\"&p;\"/>"))
+        << false << "outside itself";
     QTest::newRow("a drawing carried inside")
         << svg("<image width=\"200\" height=\"150\" "
                "xlink:href=\"data:image/svg+xml;base64,INNER\"/>")
