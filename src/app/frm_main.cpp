@@ -4,6 +4,7 @@
 #include "app/frm_main.h"
 
 #include "app/best_time_delegate.h"
+#include "app/board_accessibility.h"
 #include "app/qt_platform.h"
 #include "app/set_list.h"
 #include "pictures/set_reader.h"
@@ -145,6 +146,7 @@ Frm_Main::Frm_Main(Platform& platform, const QString& programFolder, const QStri
 }
 
 void Frm_Main::setUpWindow() {
+    installGameAccessibility();
     setObjectName(QStringLiteral("Frm_Main"));
     setWindowTitle(QStringLiteral("Form1"));
     setWindowIcon(builtInIcon(QStringLiteral(":/builtin/slydra.png")));

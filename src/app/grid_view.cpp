@@ -5,6 +5,7 @@
 
 #include "pictures/tile_picture.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -125,6 +126,21 @@ void GridView::cellChanged(int row, int col) {
         return;
     }
     update(cellRect(row, col));
+    tellScreenReaders(row, col);
+}
+
+void GridView::tellScreenReaders(int row, int col) {
+    if (!QAccessible::isActive()) {
+        return;
+    }
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(this);
+    if (!grid || grid->childCount() != board::Grid::kRows * board::Grid::kCols) {
+        return;
+    }
+    if (QAccessibleInterface* cell = grid->child(row * board::Grid::kCols + col)) {
+        QAccessibleEvent event(cell, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 // Nothing on the view shows the current cell: the mark follows the blank's empty text, and a
@@ -151,6 +167,12 @@ void GridView::appearanceChanged() {
         if (m_model.Visible() && m_refocusWhenShown) {
             m_refocusWhenShown = false;
             setFocus();
+        }
+        // The cells a deal changed while the board was hidden have new names.
+        for (int r = 0; m_model.Visible() && r < board::Grid::kRows; ++r) {
+            for (int c = 0; c < board::Grid::kCols; ++c) {
+                tellScreenReaders(r, c);
+            }
         }
     }
     update();

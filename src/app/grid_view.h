@@ -41,6 +41,9 @@ public:
     // focus. The blank shows a picture like any tile, so on the board the mark is what tells it;
     // the preview shows the whole picture and has no use for one.
     void setBlankMarked(bool marked);
+    bool blankMarked() const { return m_blankMarked; }
+    // The grid model the view shows, for what tells a screen reader of its cells.
+    const board::Grid& model() const { return m_model; }
     // The mark lies in a band this many of the view's pixels wide just inside the cell: a dark
     // line, a light one, then the picture veiled. The rest of the picture shows as it is.
     static constexpr int kMarkWidth = 8;
@@ -69,6 +72,8 @@ private:
     void startScaling();
     void takeScaling(const QSize& pixels);
     bool shownInACell(board::PictureRef picture) const;
+    // Tells a screen reader, where one listens, that a cell's name may have changed.
+    void tellScreenReaders(int row, int col);
     void drawMark(QPainter& painter, const QRect& inner, const QPixmap* picture,
                   const QColor& background) const;
 
