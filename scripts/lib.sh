@@ -30,7 +30,7 @@ SLYDRA_PACKAGING_PACKAGES=(
 )
 
 # What the tests need besides: a real X server, a mouse driver, screenshots, an X11 window manager,
-# a Wayland compositor, benchmarks, the packaging checks (Debian's package checker, the hardening
+# a Wayland compositor, an accessibility bus and its Python reader, benchmarks, the packaging checks (Debian's package checker, the hardening
 # checker, manual pages, REUSE's licence check), a second compiler, and the readers of the
 # picture formats that the set maker's tests cut short (TIFF, WebP, TGA).
 SLYDRA_TEST_PACKAGES=(
@@ -42,6 +42,7 @@ SLYDRA_TEST_PACKAGES=(
     "${SLYDRA_PACKAGING_PACKAGES[@]}"
     "${SLYDRA_FUZZ_PACKAGES[@]}"
     lintian devscripts man-db reuse
+    dbus at-spi2-core python3-pyatspi
 )
 
 # What scripts/bench needs besides: whole-program timings read the X server directly.
