@@ -31,8 +31,9 @@ SLYDRA_PACKAGING_PACKAGES=(
 
 # What the tests need besides: a real X server, a mouse driver, screenshots, an X11 window manager,
 # a Wayland compositor, an accessibility bus and its Python reader, benchmarks, the packaging
-# checks (Debian's package checker, the hardening checker, manual pages, REUSE's licence check), a second compiler, and the readers of the
-# picture formats that the set maker's tests cut short (TIFF, WebP, TGA).
+# checks (Debian's package checker, the hardening checker, manual pages, REUSE's licence check),
+# a second compiler, and the readers of the picture formats that the set maker's tests cut short
+# (TIFF, WebP, TGA).
 SLYDRA_TEST_PACKAGES=(
     xvfb xauth xdotool x11-utils imagemagick qt6-svg-dev qt6-image-formats-plugins
     openbox weston qt6-wayland
