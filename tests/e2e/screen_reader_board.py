@@ -80,31 +80,47 @@ def main():
             return None
 
         frame = wait_for("a window named Form1 on the bus", find_frame)
-        if frame.getRole() != pyatspi.ROLE_FRAME:
-            fail("the window is a %s, not a frame" % frame.getRoleName())
+        expected = sorted(["blank"] + ["tile %d" % k for k in range(1, 25)])
 
-        everything = list(descendants(frame))
-        names = [a.name for a in everything]
-        for hidden in ("Testing", "Change Pic", "Whole picture"):
-            if hidden in names:
-                fail("the hidden %r is shown to a screen reader" % hidden)
-        for shown in ("New Game", "Close", "Show Pic"):
-            if shown not in names:
-                fail("%r is not on the bus; it holds %s" % (shown, names))
-        tables = [a for a in everything if a.getRole() == pyatspi.ROLE_TABLE]
-        if len(tables) != 1:
-            fail("%d tables on the bus" % len(tables))
-        table = tables[0].queryTable()
-        if (table.nRows, table.nColumns) != (5, 5):
-            fail("the board is %d x %d" % (table.nRows, table.nColumns))
-
-        def cell_names():
+        def cell_names(table):
             return [table.getAccessibleAt(r, c).name for r in range(5) for c in range(5)]
 
-        before = cell_names()
-        expected = sorted(["blank"] + ["tile %d" % k for k in range(1, 25)])
-        if sorted(before) != expected:
-            fail("the cells are named %s" % before)
+        # What a screen reader finds: the reason it is not what it should be, or the board's
+        # table. The window's contents may come onto the bus a little after the window.
+        def read_window():
+            if frame.getRole() != pyatspi.ROLE_FRAME:
+                return "the window is a %s, not a frame" % frame.getRoleName()
+            everything = list(descendants(frame))
+            names = [a.name for a in everything]
+            for hidden in ("Testing", "Change Pic", "Whole picture"):
+                if hidden in names:
+                    return "the hidden %r is shown to a screen reader" % hidden
+            for shown in ("New Game", "Close", "Show Pic"):
+                if shown not in names:
+                    return "%r is not on the bus; it holds %s" % (shown, names)
+            tables = [a for a in everything if a.getRole() == pyatspi.ROLE_TABLE]
+            if len(tables) != 1:
+                return "%d tables on the bus" % len(tables)
+            table = tables[0].queryTable()
+            if (table.nRows, table.nColumns) != (5, 5):
+                return "the board is %d x %d" % (table.nRows, table.nColumns)
+            if sorted(cell_names(table)) != expected:
+                return "the cells are named %s" % cell_names(table)
+            return table
+
+        found = [None]
+
+        def window_read():
+            found[0] = read_window()
+            return not isinstance(found[0], str)
+
+        deadline = time.monotonic() + TIMEOUT
+        while not window_read() and time.monotonic() < deadline:
+            time.sleep(0.1)
+        if isinstance(found[0], str):
+            fail(found[0])
+        table = found[0]
+        before = cell_names(table)
         print("dealt:", before, flush=True)
 
         blank = before.index("blank")
@@ -116,8 +132,8 @@ def main():
         subprocess.run(["xdotool", "windowfocus", "--sync", window_id, "key", key], check=True)
         after = list(before)
         after[blank], after[tile] = after[tile], after[blank]
-        wait_for("the names after the slide, %s" % after, lambda: cell_names() == after)
-        print("after", key + ":", cell_names(), flush=True)
+        wait_for("the names after the slide, %s" % after, lambda: cell_names(table) == after)
+        print("after", key + ":", cell_names(table), flush=True)
     finally:
         for child in reversed(children):
             child.terminate()
