@@ -193,6 +193,7 @@ DecodedGif decodeGif(const QByteArray& data, int maxSide) {
 
     DecodedGif decoded;
     bool haveFrame = false;
+    int frames = 0;
     int transparent = -1;
     for (;;) {
         GifRecordType record = UNDEFINED_RECORD_TYPE;
@@ -210,6 +211,9 @@ DecodedGif decodeGif(const QByteArray& data, int maxSide) {
         }
         if (record != IMAGE_DESC_RECORD_TYPE) {
             return faulty(Fault::Malformed);
+        }
+        if (++frames > kMaxGifFrames) {
+            return faulty(Fault::TooManyFrames);
         }
         // giflib reads the frame's LZW code size along with its descriptor.
         if (DGifGetImageDesc(file) == GIF_ERROR) {

@@ -19,6 +19,7 @@ struct DecodedGif {
         Malformed,      // a block that no GIF holds, or no frame at all
         Oversized,      // the screen or a frame declares a side above the limit
         OutsideScreen,  // the first frame does not lie within the screen
+        TooManyFrames,  // more frames than kMaxGifFrames
         OutOfMemory
     };
 
@@ -28,6 +29,10 @@ struct DecodedGif {
     QImage image;
     QSize declared;  // where fault is Oversized, the size declared
 };
+
+// A tile is one picture; an animation of more frames than this is refused, so that a small
+// file of many tiny frames cannot make giflib keep a record of each.
+inline constexpr int kMaxGifFrames = 256;
 
 // Decodes `data` with giflib. Every size is checked against `maxSide` before any pixel memory
 // is claimed; every frame's blocks are read to the trailer, only the first frame's pixels are

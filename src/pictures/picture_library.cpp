@@ -161,6 +161,9 @@ QString refusalOf(const DecodedGif& gif) {
             return unreadable + QStringLiteral(" (its picture data is damaged or ends early)");
         case DecodedGif::Fault::OutsideScreen:
             return unreadable + QStringLiteral(" (its picture lies outside its screen)");
+        case DecodedGif::Fault::TooManyFrames:
+            return unreadable +
+                   QStringLiteral(" (it holds more than %1 frames)").arg(kMaxGifFrames);
         case DecodedGif::Fault::Oversized:
             return oversizedReason(gif.declared);
         case DecodedGif::Fault::OutOfMemory:

@@ -241,6 +241,8 @@ const char* describe(Bad kind) {
             return "cut short in its second frame";
         case Bad::SecondFrameTooLarge:
             return "a second frame too large";
+        case Bad::ManyFrames:
+            return "257 frames";
     }
     return "?";
 }
@@ -329,6 +331,15 @@ bool stageBadTile(Bad kind, const LibraryFixture& fixture, const QString& path) 
             // The first frame, the one shown, is whole.
             const auto [two, second] = twoFrames();
             return fixture.writeFile(path, two.left(second + (two.size() - second) / 2));
+        }
+        case Bad::ManyFrames: {
+            // A whole first frame, then 256 more of one pixel each: one too many.
+            const QRect place(0, 0, 40, 90);
+            QVector<GifFrame> frames{GifFrame(place, QVector<std::uint8_t>(40 * 90, 0))};
+            for (int i = 0; i < 256; ++i) {
+                frames << GifFrame(QRect(i % 40, 0, 1, 1), {0});
+            }
+            return fixture.writeFile(path, gifBytes(place.size(), {tileColour(1, 7)}, frames));
         }
         case Bad::SecondFrameTooLarge: {
             auto [two, second] = twoFrames();

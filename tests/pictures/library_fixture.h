@@ -94,6 +94,7 @@ enum class Bad {
     FrameOutsideScreen,
     SecondFrameCutShort,
     SecondFrameTooLarge,
+    ManyFrames,
 };
 
 inline constexpr Bad kAllBad[] = {
@@ -120,6 +121,7 @@ inline constexpr Bad kAllBad[] = {
     Bad::FrameOutsideScreen,
     Bad::SecondFrameCutShort,
     Bad::SecondFrameTooLarge,
+    Bad::ManyFrames,
 };
 // A few words for a test row.
 const char* describe(Bad kind);

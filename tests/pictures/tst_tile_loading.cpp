@@ -3,6 +3,7 @@
 
 #include "gif_bytes.h"
 #include "library_fixture.h"
+#include "pictures/gif_decoder.h"
 #include "pictures/picture_library.h"
 
 #ifdef SLYDRA_HAVE_GIFWRITER
@@ -237,6 +238,8 @@ void TestTileLoading::badTileIsRefusedClearly_data() {
     QTest::newRow("cut short in the second frame") << Bad::SecondFrameCutShort << "cut short";
     QTest::newRow("second frame of 60000 x 60000")
         << Bad::SecondFrameTooLarge << "60000 x 60000 pixels";
+    // Each frame costs giflib a record: a few MiB of tiny frames would cost hundreds of MiB.
+    QTest::newRow("257 frames") << Bad::ManyFrames << "it holds more than 256 frames";
     QTest::newRow("100 MiB file") << Bad::HugeSparseFile << "larger than 16 MiB";
     QTest::newRow("one byte over 16 MiB") << Bad::JustOverSizeCap << "larger than 16 MiB";
 }
@@ -298,6 +301,12 @@ void TestTileLoading::tileIsTakenAsItIs_data() {
         << solidGif(5, 5, colour) + QByteArray(10, '\0') << false << QSize(5, 5) << QSize(5, 5);
     QTest::newRow("symlink to a regular file")
         << solidGif(6, 4, colour) << true << QSize(6, 4) << QSize(6, 4);
+    QVector<GifFrame> frames{GifFrame(QRect(0, 0, 5, 5), QVector<std::uint8_t>(25, 0))};
+    for (int i = 1; i < slydra::pictures::kMaxGifFrames; ++i) {
+        frames << GifFrame(QRect(0, 0, 1, 1), {0});
+    }
+    QTest::newRow("as many frames as allowed")
+        << gifBytes({5, 5}, {colour}, frames) << false << QSize(5, 5) << QSize(5, 5);
 }
 
 void TestTileLoading::tileIsTakenAsItIs() {
