@@ -16,12 +16,13 @@
 #include <algorithm>
 #include <utility>
 
-// A run under AddressSanitizer reserves terabytes of address space for its own bookkeeping, so
-// there the set maker's address space is left unlimited; its resident memory is still watched.
-#if defined(__SANITIZE_ADDRESS__)
+// A run under AddressSanitizer or ThreadSanitizer reserves terabytes of address space for its own
+// bookkeeping, so there the set maker's address space is left unlimited; its resident memory is
+// still watched.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define SLYDRA_UNLIMITED_ADDRESS_SPACE 1
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 #define SLYDRA_UNLIMITED_ADDRESS_SPACE 1
 #endif
 #endif
