@@ -275,30 +275,36 @@ void GridView::startScaling() {
     // paint scales for any cell of another.
     const QSize logical = insideGridLines(cellRect(0, 0)).size();
     const QSize pixels = (QSizeF(logical) * devicePixelRatioF()).toSize();
-    QList<QImage> images;
-    m_scalingPictures.clear();
-    for (int r = 0; r < board::Grid::kRows; ++r) {
-        for (int c = 0; c < board::Grid::kCols; ++c) {
-            const board::PictureRef picture = m_model.cell(r, c).picture;
-            const auto* tile = dynamic_cast<const pictures::TilePicture*>(picture);
-            if (!tile || insideGridLines(cellRect(r, c)).size() != logical ||
-                (pixels == m_scaledFor && m_scaled.contains(picture)) ||
-                m_scalingPictures.contains(picture)) {
-                continue;
-            }
-            // Taken here, on the window's thread: a built-in picture decodes when first asked.
-            images.append(tile->image());
-            m_scalingPictures.append(picture);
-        }
-    }
-    if (images.isEmpty()) {
+    m_scalingPictures = picturesToScale(logical, pixels);
+    if (m_scalingPictures.isEmpty()) {
         return;
     }
+    // Taken here, on the window's thread: a built-in picture decodes when first asked. The
+    // threads get copies of the pixels and nothing else of the view's.
+    QList<QImage> images;
+    for (const board::PictureRef picture : m_scalingPictures) {
+        images.append(static_cast<const pictures::TilePicture*>(picture)->image());
+    }
     m_scalingFor = pixels;
-    // The threads get copies of the pixels and nothing else of the view's.
     m_scaling = QtConcurrent::mapped(images, [pixels](const QImage& image) {
         return image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     });
+}
+
+QList<board::PictureRef> GridView::picturesToScale(const QSize& logical,
+                                                   const QSize& pixels) const {
+    QList<board::PictureRef> missing;
+    for (int r = 0; r < board::Grid::kRows; ++r) {
+        for (int c = 0; c < board::Grid::kCols; ++c) {
+            const board::PictureRef picture = m_model.cell(r, c).picture;
+            const bool scaled = pixels == m_scaledFor && m_scaled.contains(picture);
+            if (dynamic_cast<const pictures::TilePicture*>(picture) && !scaled &&
+                insideGridLines(cellRect(r, c)).size() == logical && !missing.contains(picture)) {
+                missing.append(picture);
+            }
+        }
+    }
+    return missing;
 }
 
 void GridView::takeScaling(const QSize& pixels) {

@@ -70,6 +70,9 @@ private:
     bool cellAt(const QPoint& pos, int* row, int* col) const;
     const QPixmap& scaledPicture(board::PictureRef picture, const QSize& size);
     void startScaling();
+    // The tile pictures of the cells `logical` pixels in size that are not scaled to `pixels`
+    // yet, each once.
+    QList<board::PictureRef> picturesToScale(const QSize& logical, const QSize& pixels) const;
     void takeScaling(const QSize& pixels);
     bool shownInACell(board::PictureRef picture) const;
     // Tells a screen reader, where one listens, that a cell's name may have changed.
