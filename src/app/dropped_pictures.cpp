@@ -67,9 +67,8 @@ QString cannotMake(const QString& shown, const QString& why) {
 // What the set maker said went wrong, as a line about the file `path`. It names the file as it
 // was given; the line names it as the game's messages do, whatever the name holds.
 QString refusalFrom(const QString& err, const QString& path) {
-    qsizetype start = err.lastIndexOf(QLatin1Char('\n') + kToolPrefix);
-    start = err.startsWith(kToolPrefix) && start < 0 ? 0 : start + 1;
-    QString said = err.mid(start);
+    // The last complaint, from its prefix on; the whole text when there is none.
+    QString said = err.mid(err.lastIndexOf(QLatin1Char('\n') + kToolPrefix) + 1);
     if (said.startsWith(kToolPrefix)) {
         said.remove(0, kToolPrefix.size());
     }

@@ -9,6 +9,7 @@
 #include "pictures/tile_picture.h"
 #include "setmaker/library_state.h"
 #include "support/fixture_library.h"
+#include "support/held_library.h"
 #include "support/recording_platform.h"
 
 #include <QApplication>
@@ -21,8 +22,6 @@
 #include <QTest>
 #include <QTextEdit>
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -109,34 +108,6 @@ void stageSetMaker(const QString& programFolder) {
     QVERIFY(QFile::copy(QStringLiteral(SLYDRA_MAKESET),
                         programFolder + QStringLiteral("/slydra-makeset")));
 }
-
-// Holds the lock that every set maker's run takes on a library's pages folder, as another run
-// of the set maker writing there would.
-class LibraryHeld {
-public:
-    explicit LibraryHeld(const QString& library) {
-        const QString pages = library + QStringLiteral("/images");
-        QDir().mkpath(pages);
-        m_fd = ::open(QFile::encodeName(pages).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (m_fd >= 0 && ::flock(m_fd, LOCK_EX) != 0) {
-            release();
-        }
-    }
-    ~LibraryHeld() { release(); }
-    LibraryHeld(const LibraryHeld&) = delete;
-    LibraryHeld& operator=(const LibraryHeld&) = delete;
-
-    bool held() const { return m_fd >= 0; }
-    void release() {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-            m_fd = -1;
-        }
-    }
-
-private:
-    int m_fd = -1;
-};
 
 bool processGone(qint64 pid) {
     return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
@@ -494,7 +465,7 @@ private slots:
     // answering, a second drop waits its turn, and both become sets once the library is free.
     void theWindowAnswersWhileSetsAreMade() {
         DropFixture f;
-        LibraryHeld busy(f.player());
+        test::HeldLibrary busy(f.player());
         QVERIFY(busy.held());
         const QString red = f.picture(QStringLiteral("red.png"), 300, 300, 0);
         const QString blue = f.picture(QStringLiteral("blue.png"), 300, 300, 230);
@@ -548,7 +519,7 @@ private slots:
         QFETCH(QString, reason);
         DropFixture f;
         app::SetMakerLimits limits;
-        std::optional<LibraryHeld> busy;
+        std::optional<test::HeldLibrary> busy;
         QString path;
         if (memory) {
             // Nine megapixels that, unlike a PNG or a JPEG, cannot be decoded at a reduced
@@ -580,7 +551,7 @@ private slots:
     // Closing the window ends the set maker at work, and nothing more is said.
     void closingTheWindowEndsTheSetMaker() {
         DropFixture f;
-        LibraryHeld busy(f.player());
+        test::HeldLibrary busy(f.player());
         QVERIFY(busy.held());
         const FolderState player = folderState(f.player());
         f.form->picturesDropped({fileUrl(f.picture(QStringLiteral("late.png")))});

@@ -3,6 +3,7 @@
 
 #include "screen.h"
 #include "staging.h"
+#include "support/held_library.h"
 #include "x_session.h"
 
 #include <QDeadlineTimer>
@@ -13,10 +14,6 @@
 #include <QPainterPath>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 using namespace slydra::e2e;
 
@@ -75,32 +72,6 @@ QImage harbourAtDusk(int width, int height) {
     }
     return image;
 }
-
-// Holds the lock every set maker's run takes on a library's pages folder, as another run of the
-// set maker writing there would.
-class LibraryHeld {
-public:
-    explicit LibraryHeld(const QString& pages) {
-        QDir().mkpath(pages);
-        m_fd = ::open(QFile::encodeName(pages).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (m_fd >= 0 && ::flock(m_fd, LOCK_EX) != 0) {
-            release();
-        }
-    }
-    ~LibraryHeld() { release(); }
-    LibraryHeld(const LibraryHeld&) = delete;
-    LibraryHeld& operator=(const LibraryHeld&) = delete;
-    bool held() const { return m_fd >= 0; }
-    void release() {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-            m_fd = -1;
-        }
-    }
-
-private:
-    int m_fd = -1;
-};
 
 QImage boardOf(const QImage& shot, QPoint client) {
     return shot.copy(QRect(client + kBoardOrigin, QSize(kBoardSide, kBoardSide)));
@@ -184,7 +155,7 @@ private slots:
     // Another program holds the library: the set maker waits for it, and the window goes on
     // answering meanwhile. Once the library is free the set is made and dealt.
     void aDropWhileTheLibraryIsHeldKeepsTheWindowAnswering() {
-        LibraryHeld busy(m_home.filePath(QStringLiteral("share/slydra/images")));
+        slydra::test::HeldLibrary busy(m_home.filePath(QStringLiteral("share/slydra")));
         QVERIFY(busy.held());
         QVERIFY2(dragThePhotoOntoTheBoard(), qPrintable(m_x.error()));
         const auto before = m_x.screenshot();
