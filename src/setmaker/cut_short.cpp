@@ -189,8 +189,11 @@ std::optional<QString> bmpNotWhole(QIODevice& device, qint64 fileSize) {
     const int bits = int(little(header, core ? 24 : 28, 2));
     const quint32 compression = core ? 0 : little(header, 30, 4);
     const quint32 colours = core ? 0 : little(header, 46, 4);
-    if (width <= 0 || height == 0 || bits <= 0 || bits > 32) {
-        return std::nullopt;  // Qt's reader refuses these itself
+    // Beyond the sides a picture may have, no count of its rows is needed (nor would it fit in
+    // 64 bits): Qt's reader refuses these itself.
+    if (width <= 0 || width > kMaxPictureSide || height == 0 || height > kMaxPictureSide ||
+        bits <= 0 || bits > 32) {
+        return std::nullopt;
     }
     // The pixels start where the header says, but never before the colour masks and the
     // palette have ended.
