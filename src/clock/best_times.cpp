@@ -3,6 +3,8 @@
 
 #include "clock/best_times.h"
 
+#include "platform/file_descriptor.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -25,22 +27,6 @@ namespace {
 
 // Seconds a double holds exactly; no game lasts that long.
 constexpr double kMaxSeconds = 9007199254740992.0;
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor() {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 // Made owner-only, as the player's state folders are meant to be.
 bool makeFolder(const QString& folder) {
@@ -133,13 +119,12 @@ BestTimes::Reading BestTimes::readFile(QHash<QString, std::int64_t>& into) const
     }
     // One descriptor, opened without waiting: whatever stands at the name (a FIFO, a folder)
     // is looked at before a byte is read.
-    const Descriptor fd(
-        ::open(QFile::encodeName(filePath()).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (fd.get() < 0) {
-        return errno == ENOENT ? Reading::Missing : Reading::Unreadable;
+    const OpenedFile file = openWithoutBlocking(QFile::encodeName(filePath()));
+    if (!file) {
+        return file.error == ENOENT ? Reading::Missing : Reading::Unreadable;
     }
-    struct stat status {};
-    if (::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    const struct stat& status = file.info;
+    if (!S_ISREG(status.st_mode)) {
         return Reading::Unreadable;
     }
     if (status.st_size > kMaxFileBytes) {
@@ -152,7 +137,7 @@ BestTimes::Reading BestTimes::readFile(QHash<QString, std::int64_t>& into) const
         if (filled == bytes.size()) {
             bytes.resize(std::min<qsizetype>(2 * bytes.size(), kMaxFileBytes + 1));
         }
-        const ssize_t n = ::read(fd.get(), bytes.data() + filled,
+        const ssize_t n = ::read(file.fd.get(), bytes.data() + filled,
                                  static_cast<std::size_t>(bytes.size() - filled));
         if (n < 0 && errno == EINTR) {
             continue;

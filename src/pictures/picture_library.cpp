@@ -4,6 +4,7 @@
 #include "pictures/picture_library.h"
 
 #include "pictures/gif_decoder.h"
+#include "platform/file_descriptor.h"
 #include "platform/user_folders.h"
 
 #include <QCoreApplication>
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -86,22 +86,6 @@ std::optional<QString> readAll(int fd, QByteArray& data) {
     }
     return std::nullopt;
 }
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor() {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 QString oversizedReason(QSize size) {
     return QStringLiteral("declares a picture of %1 x %2 pixels, larger than the %3 x %3 allowed")
@@ -213,22 +197,18 @@ std::optional<QString> readRegularFile(const QString& path, QByteArray& data) {
 
     // The name may have been swapped for something else since the check: O_NONBLOCK keeps even
     // a FIFO from blocking the open, and the descriptor is checked again before any read.
-    const Descriptor fd(::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (fd.get() < 0) {
-        const int error = errno;
-        if (error == ENOENT) {
+    const OpenedFile file = openWithoutBlocking(native);
+    if (!file) {
+        if (file.error == ENOENT) {
             return QStringLiteral("is missing");
         }
-        return cannotRead(error);
+        return cannotRead(file.error);
     }
-    if (::fstat(fd.get(), &info) != 0) {
-        return cannotRead(errno);
-    }
-    if (auto refusal = refuseByStat(info)) {
+    if (auto refusal = refuseByStat(file.info)) {
         return refusal;
     }
-    data.reserve(static_cast<qsizetype>(info.st_size));
-    return readAll(fd.get(), data);
+    data.reserve(static_cast<qsizetype>(file.info.st_size));
+    return readAll(file.fd.get(), data);
 }
 
 // The page files of one library's pages folder, in the order the folder gives them.
