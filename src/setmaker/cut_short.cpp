@@ -166,7 +166,16 @@ std::optional<QString> gifNotWhole(QIODevice& device) {
                    ? QStringLiteral("there is not enough memory to check it")
                    : cutShortReason();
     }
-    std::optional<QString> reason = firstFrameNotWhole(file);
+    // Qt's reader paints the first picture on a screen of the size the file declares.
+    std::optional<QString> reason;
+    if (file->SWidth > kMaxPictureSide || file->SHeight > kMaxPictureSide ||
+        qint64(file->SWidth) * file->SHeight > kMaxPicturePixels) {
+        reason = QStringLiteral("its screen declares %1 x %2 pixels, more than a picture may have")
+                     .arg(file->SWidth)
+                     .arg(file->SHeight);
+    } else {
+        reason = firstFrameNotWhole(file);
+    }
     DGifCloseFile(file, &error);
     return reason;
 }

@@ -18,7 +18,8 @@ QString cutShortReason();
 // tell. Each reads `device` from its current position, which it leaves anywhere.
 
 // Why the first picture of a GIF file is not whole, or nothing: giflib decodes its rows and
-// says when the data stops early or holds codes no GIF can.
+// says when the data stops early or holds codes no GIF can. A screen, on which Qt's reader
+// paints that picture, larger than a picture may be is refused too.
 std::optional<QString> gifNotWhole(QIODevice& device);
 
 // Why a BMP file of `fileSize` bytes does not hold the rows its header declares, or nothing:

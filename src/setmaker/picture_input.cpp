@@ -258,6 +258,10 @@ PictureRead readPicture(const QString& path) {
     if (!read) {
         return cannot(read.error);
     }
+    // A header may declare one size and the data make another (a GIF's frame and its screen).
+    if (auto refusal = tooBig(read.image.size(), read.image.format())) {
+        return cannot(*refusal);
+    }
     return read;
 }
 

@@ -322,6 +322,8 @@ private slots:
     void aNameSwappedForAFifoNeverHangs();
     void decodedBytesAreCapped_data();
     void decodedBytesAreCapped();
+    void gifScreensAreCapped_data();
+    void gifScreensAreCapped();
 };
 
 void TestPictureInput::svgDrawings_data() {
@@ -701,6 +703,39 @@ void TestPictureInput::decodedBytesAreCapped() {
     QVERIFY(!read);
     QCOMPARE(read.error.contains("MB allowed"), tooBig);
     QVERIFY2(!read.error.contains("megapixels allowed"), qPrintable(read.error));
+}
+
+void TestPictureInput::gifScreensAreCapped_data() {
+    // A GIF's first picture is painted on a screen of the size the file declares, which Qt's
+    // reader does not give as the picture's size.
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<bool>("tooBig");
+    QTest::newRow("the picture's own") << QSize(240, 180) << false;
+    QTest::newRow("taller than a side may be") << QSize(240, 40000) << true;
+    QTest::newRow("more pixels than allowed") << QSize(12000, 9000) << true;
+}
+
+void TestPictureInput::gifScreensAreCapped() {
+    QFETCH(QSize, screen);
+    QFETCH(bool, tooBig);
+    QByteArray gif = gifOf(picture(240, 180));
+    QVERIFY(gif.startsWith("GIF"));
+    gif[6] = char(screen.width() & 0xFF);
+    gif[7] = char(screen.width() >> 8);
+    gif[8] = char(screen.height() & 0xFF);
+    gif[9] = char(screen.height() >> 8);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath("screen.gif");
+    QVERIFY(writeFile(path, gif));
+    const PictureRead read = readPicture(path);
+    QCOMPARE(!read, tooBig);
+    if (tooBig) {
+        QVERIFY2(read.error.contains(path) && read.error.contains("more than"),
+                 qPrintable(read.error));
+    } else {
+        QCOMPARE(read.image.size(), screen);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPictureInput)
