@@ -3,10 +3,14 @@
 
 #include "staging.h"
 
+#include "board_solver.h"
+#include "support/fixture_library.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
 
 namespace slydra::e2e {
 
@@ -43,6 +47,31 @@ bool copyTree(const QString& from, const QString& to) {
 
 QString shippedImages() {
     return QStringLiteral(SLYDRA_SHIPPED_IMAGES);
+}
+
+QString stageShippedGame(const QString& folder) {
+    const QString program = stageProgram(folder);
+    if (program.isEmpty() || !copyTree(shippedImages(), folder + QStringLiteral("/images"))) {
+        return QString();
+    }
+    return program;
+}
+
+QString stageFlatBirdGame(const QString& folder, int set) {
+    const QString program = stageProgram(folder);
+    if (program.isEmpty()) {
+        return QString();
+    }
+    slydra::test::FixtureLibrary(folder).addSet(QStringLiteral("bird"), set);
+    return QTest::currentTestFailed() ? QString() : program;
+}
+
+std::vector<QColor> flatTileColours(int set) {
+    std::vector<QColor> colours;
+    for (int k = 1; k <= kCells; ++k) {
+        colours.push_back(slydra::test::FixtureLibrary::tileColor(set, k));
+    }
+    return colours;
 }
 
 }  // namespace slydra::e2e

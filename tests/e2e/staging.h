@@ -3,7 +3,10 @@
 
 #pragma once
 
+#include <QColor>
 #include <QString>
+
+#include <vector>
 
 namespace slydra::e2e {
 
@@ -18,5 +21,16 @@ bool copyTree(const QString& from, const QString& to);
 
 // The picture library the game ships with, in the source tree.
 QString shippedImages();
+
+// The program staged in `folder` with a copy of the library the game ships with: the copy's
+// path, or an empty string.
+QString stageShippedGame(const QString& folder);
+
+// The program staged in `folder` with a fixture library whose only set, the bird, is fixture set
+// `set`'s flat tiles: the copy's path, or an empty string with the test failed.
+QString stageFlatBirdGame(const QString& folder, int set);
+
+// The colours of fixture set `set`'s flat tiles, tile 1 first, to read a board by.
+std::vector<QColor> flatTileColours(int set);
 
 }  // namespace slydra::e2e

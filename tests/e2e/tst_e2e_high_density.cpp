@@ -63,13 +63,9 @@ class TstE2eHighDensity : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(m_folder.isValid());
-        const QString program = stageProgram(m_folder.path());
+        const QString program = stageFlatBirdGame(m_folder.path(), kSet);
         QVERIFY(!program.isEmpty());
-        slydra::test::FixtureLibrary library(m_folder.path());
-        library.addSet(QStringLiteral("bird"), kSet);
-        if (QTest::currentTestFailed()) {
-            return;
-        }
+        const slydra::test::FixtureLibrary library(m_folder.path());
         const QString sharp = library.tilesFolder() + QStringLiteral("/bird_01@2x.gif");
         const auto error = slydra::gif::writeGif(stripes(), sharp);
         QVERIFY2(!error, qPrintable(error.value_or(QString())));
@@ -80,17 +76,14 @@ private slots:
             QImage(library.tileFile(QStringLiteral("bird_"), 1))
                 .scaled(kCellPixels, kCellPixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 
-        QVERIFY2(m_x.startServer(QSize(1600, 1200)), qPrintable(m_x.error()));
-        QVERIFY2(m_x.startGame(program,
-                               [](QProcessEnvironment& env) {
-                                   env.insert(QStringLiteral("QT_SCALE_FACTOR"), number(kRatio));
-                               }),
-                 qPrintable(m_x.error()));
-        const auto window = m_x.waitForWindow(QStringLiteral("Form1"), 20000);
-        QVERIFY2(window, qPrintable(m_x.error()));
-        const auto client = m_x.geometry(*window);
-        QVERIFY2(client, qPrintable(m_x.error()));
-        m_client = *client;
+        const auto game = m_x.startGameWindow(
+            program,
+            [](QProcessEnvironment& env) {
+                env.insert(QStringLiteral("QT_SCALE_FACTOR"), number(kRatio));
+            },
+            QSize(1600, 1200));
+        QVERIFY2(game, qPrintable(m_x.error()));
+        m_client = game->client;
     }
 
     void theWindowHasTwiceItsSizeInPixels() { QCOMPARE(m_client.size(), QSize(398, 413) * kRatio); }

@@ -4,7 +4,6 @@
 #include "play.h"
 #include "screen.h"
 #include "staging.h"
-#include "support/fixture_library.h"
 #include "x_session.h"
 
 #include <QDeadlineTimer>
@@ -29,33 +28,22 @@ class TstE2eKeyboardGame : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(m_folder.isValid());
-        const QString program = stageProgram(m_folder.path());
+        const QString program = stageFlatBirdGame(m_folder.path(), kFixtureSet);
         QVERIFY(!program.isEmpty());
-        slydra::test::FixtureLibrary library(m_folder.path());
-        library.addSet(QStringLiteral("bird"), kFixtureSet);
-        if (QTest::currentTestFailed()) {
-            return;
-        }
-        for (int k = 1; k <= kCells; ++k) {
-            m_colours.push_back(slydra::test::FixtureLibrary::tileColor(kFixtureSet, k));
-        }
+        m_colours = flatTileColours(kFixtureSet);
         const auto game = m_x.startGameWindow(program);
         QVERIFY2(game, qPrintable(m_x.error()));
         m_window = game->id;
         m_client = game->client;
     }
 
-    void cleanupTestCase() {
-        if (QTest::currentTestFailed()) {
-            qInfo().noquote() << "game output:" << m_x.gameOutput();
-        }
-    }
+    void cleanupTestCase() { logGameOutputOnFailure(m_x); }
 
     void winsByArrowKeysAlone() {
         QImage last;
-        const auto dealt = m_x.pollScreenshot(
-            [&](const QImage& s) { return isArrangement(board(s)); }, 10000, &last);
-        saveShot((dealt ? *dealt : last).copy(m_client), QStringLiteral("keys_1_dealt"));
+        const auto dealt = pollAndSaveShot(
+            m_x, [&](const QImage& s) { return isArrangement(board(s)); }, m_client,
+            QStringLiteral("keys_1_dealt"), last);
         QVERIFY2(dealt, qPrintable(QStringLiteral("dealt board reads ") + describe(board(last))));
         const Tiles expected = board(*dealt);
         const auto clicks = solve(expected);
@@ -83,9 +71,9 @@ private slots:
             QThread::msleep(100);
         }
         QVERIFY2(!m_x.geometry(*box), "the message stayed open after Return");
-        const auto shot = m_x.pollScreenshot(
-            [&](const QImage& s) { return board(s) == solvedTiles(); }, 10000, &last);
-        saveShot((shot ? *shot : last).copy(m_client), QStringLiteral("keys_3_won"));
+        const auto shot = pollAndSaveShot(
+            m_x, [&](const QImage& s) { return board(s) == solvedTiles(); }, m_client,
+            QStringLiteral("keys_3_won"), last);
         QVERIFY2(shot, qPrintable(QStringLiteral("after the win the board reads ") +
                                   describe(board(last))));
     }

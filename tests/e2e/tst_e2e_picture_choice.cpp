@@ -29,9 +29,8 @@ class TstE2ePictureChoice : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(m_folder.isValid());
-        const QString program = stageProgram(m_folder.path());
+        const QString program = stageShippedGame(m_folder.path());
         QVERIFY(!program.isEmpty());
-        QVERIFY(copyTree(shippedImages(), m_folder.filePath(QStringLiteral("images"))));
         const QString tiles = m_folder.filePath(QStringLiteral("images/images"));
         m_bird = cellPictures(tiles, QStringLiteral("bird"));
         m_elephant = cellPictures(tiles, QStringLiteral("elephant"));
@@ -42,17 +41,13 @@ private slots:
         m_client = game->client;
     }
 
-    void cleanupTestCase() {
-        if (QTest::currentTestFailed()) {
-            qInfo().noquote() << "game output:" << m_x.gameOutput();
-        }
-    }
+    void cleanupTestCase() { logGameOutputOnFailure(m_x); }
 
     void startsWithTheBird() {
         QImage last;
-        const auto shot = m_x.pollScreenshot(
-            [&](const QImage& s) { return isArrangement(board(s, m_bird)); }, 10000, &last);
-        saveShot((shot ? *shot : last).copy(m_client), QStringLiteral("choice_1_bird"));
+        const auto shot = pollAndSaveShot(
+            m_x, [&](const QImage& s) { return isArrangement(board(s, m_bird)); }, m_client,
+            QStringLiteral("choice_1_bird"), last);
         QVERIFY2(shot,
                  qPrintable(QStringLiteral("bird tiles seen: ") + describe(board(last, m_bird))));
     }

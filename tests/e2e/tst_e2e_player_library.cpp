@@ -21,9 +21,8 @@ class TstE2ePlayerLibrary : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(m_folder.isValid() && m_home.isValid());
-        const QString program = stageProgram(m_folder.path());
+        const QString program = stageShippedGame(m_folder.path());
         QVERIFY(!program.isEmpty());
-        QVERIFY(copyTree(shippedImages(), m_folder.filePath(QStringLiteral("images"))));
         const QString shipped = m_folder.filePath(QStringLiteral("images/images"));
         m_elephant = cellPictures(shipped, QStringLiteral("elephant"));
 
@@ -37,34 +36,22 @@ private slots:
             QVERIFY(QFile::copy(shipped + u'/' + name, player + QStringLiteral("/images/") + bird));
         }
 
-        QVERIFY2(m_x.startServer(), qPrintable(m_x.error()));
-        QVERIFY2(m_x.startGame(program,
-                               [&](QProcessEnvironment& env) {
-                                   env.insert(QStringLiteral("HOME"), m_home.path());
-                                   // Relative to the folder the game starts in, where there is
-                                   // no such library.
-                                   env.insert(QStringLiteral("XDG_DATA_HOME"),
-                                              QStringLiteral("slydra-not-here/data"));
-                               }),
-                 qPrintable(m_x.error()));
-        const auto window = m_x.waitForWindow(QStringLiteral("Form1"), 20000);
-        QVERIFY2(window, qPrintable(m_x.error()));
-        const auto client = m_x.geometry(*window);
-        QVERIFY2(client, qPrintable(m_x.error()));
-        m_client = *client;
+        const auto game = m_x.startGameWindow(program, [&](QProcessEnvironment& env) {
+            env.insert(QStringLiteral("HOME"), m_home.path());
+            // Relative to the folder the game starts in, where there is no such library.
+            env.insert(QStringLiteral("XDG_DATA_HOME"), QStringLiteral("slydra-not-here/data"));
+        });
+        QVERIFY2(game, qPrintable(m_x.error()));
+        m_client = game->client;
     }
 
-    void cleanupTestCase() {
-        if (QTest::currentTestFailed()) {
-            qInfo().noquote() << "game output:" << m_x.gameOutput();
-        }
-    }
+    void cleanupTestCase() { logGameOutputOnFailure(m_x); }
 
     void aRelativeDataHomeLeavesTheLibraryInTheHome() {
         QImage last;
-        const auto shot = m_x.pollScreenshot(
-            [&](const QImage& s) { return isArrangement(board(s, m_elephant)); }, 10000, &last);
-        saveShot((shot ? *shot : last).copy(m_client), QStringLiteral("player_library_bird"));
+        const auto shot = pollAndSaveShot(
+            m_x, [&](const QImage& s) { return isArrangement(board(s, m_elephant)); }, m_client,
+            QStringLiteral("player_library_bird"), last);
         QVERIFY2(shot, qPrintable(QStringLiteral("the player's bird tiles seen: ") +
                                   describe(board(last, m_elephant))));
     }

@@ -4,7 +4,6 @@
 #include "play.h"
 #include "screen.h"
 #include "staging.h"
-#include "support/fixture_library.h"
 #include "x_session.h"
 
 #include <QDeadlineTimer>
@@ -32,16 +31,9 @@ class TstE2eWholeGame : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(m_folder.isValid());
-        const QString program = stageProgram(m_folder.path());
+        const QString program = stageFlatBirdGame(m_folder.path(), kFixtureSet);
         QVERIFY(!program.isEmpty());
-        slydra::test::FixtureLibrary library(m_folder.path());
-        library.addSet(QStringLiteral("bird"), kFixtureSet);
-        if (QTest::currentTestFailed()) {
-            return;
-        }
-        for (int k = 1; k <= kCells; ++k) {
-            m_colours.push_back(slydra::test::FixtureLibrary::tileColor(kFixtureSet, k));
-        }
+        m_colours = flatTileColours(kFixtureSet);
 
         const auto game = m_x.startGameWindow(program);
         QVERIFY2(game, qPrintable(m_x.error()));
@@ -49,18 +41,14 @@ private slots:
         m_client = game->client;
     }
 
-    void cleanupTestCase() {
-        if (QTest::currentTestFailed()) {
-            qInfo().noquote() << "game output:" << m_x.gameOutput();
-        }
-    }
+    void cleanupTestCase() { logGameOutputOnFailure(m_x); }
 
     void playsTheDealToTheWin() {
         // The blank shows tile 25's picture, so every cell reads as a tile.
         QImage last;
-        const auto dealt = m_x.pollScreenshot(
-            [&](const QImage& s) { return isArrangement(board(s)); }, 10000, &last);
-        saveShot((dealt ? *dealt : last).copy(m_client), QStringLiteral("game_1_dealt"));
+        const auto dealt = pollAndSaveShot(
+            m_x, [&](const QImage& s) { return isArrangement(board(s)); }, m_client,
+            QStringLiteral("game_1_dealt"), last);
         QVERIFY2(dealt, qPrintable(QStringLiteral("dealt board reads ") + describe(board(last))));
         const Tiles expected = board(*dealt);
         QVERIFY2(expected != solvedTiles(), "the board was dealt solved");

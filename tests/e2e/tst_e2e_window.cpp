@@ -68,9 +68,8 @@ class TstE2eWindow : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(m_folder.isValid());
-        const QString program = stageProgram(m_folder.path());
+        const QString program = stageShippedGame(m_folder.path());
         QVERIFY(!program.isEmpty());
-        QVERIFY(copyTree(shippedImages(), m_folder.filePath(QStringLiteral("images"))));
         m_tiles = cellPictures(m_folder.filePath(QStringLiteral("images/images")),
                                QStringLiteral("bird"));
 
@@ -81,22 +80,18 @@ private slots:
 
         // The first frames may come before the board is painted.
         QImage last;
-        const auto shot = m_x.pollScreenshot(
+        const auto shot = pollAndSaveShot(
+            m_x,
             [&](const QImage& s) {
                 return isArrangement(readBoard(s, m_client.topLeft(), m_tiles));
             },
-            10000, &last);
-        saveShot((shot ? *shot : last).copy(m_client), QStringLiteral("window"));
+            m_client, QStringLiteral("window"), last);
         QVERIFY2(shot, qPrintable(QStringLiteral("the board shows ") +
                                   describe(readBoard(last, m_client.topLeft(), m_tiles))));
         m_shot = *shot;
     }
 
-    void cleanupTestCase() {
-        if (QTest::currentTestFailed()) {
-            qInfo().noquote() << "game output:" << m_x.gameOutput();
-        }
-    }
+    void cleanupTestCase() { logGameOutputOnFailure(m_x); }
 
     void titleIsExactlyForm1() {
         const auto names = m_x.titles(m_window);

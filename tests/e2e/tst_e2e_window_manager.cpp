@@ -30,9 +30,8 @@ class TstE2eWindowManager : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(m_folder.isValid() && m_home.isValid());
-        const QString program = stageProgram(m_folder.path());
+        const QString program = stageShippedGame(m_folder.path());
         QVERIFY(!program.isEmpty());
-        QVERIFY(copyTree(shippedImages(), m_folder.filePath(QStringLiteral("images"))));
         QVERIFY2(m_x.startServer(), qPrintable(m_x.error()));
         QVERIFY2(m_x.startHelper(QStringLiteral("openbox"), {},
                                  [this](QProcessEnvironment& env) {
@@ -53,12 +52,10 @@ private slots:
         QVERIFY2(!deadline.hasExpired(), qPrintable(m_x.helperOutput()));
 
         QVERIFY2(m_x.startGame(program), qPrintable(m_x.error()));
-        const auto window = m_x.waitForWindow(QStringLiteral("Form1"), 20000);
-        QVERIFY2(window, qPrintable(m_x.error()));
-        m_window = *window;
-        const auto client = m_x.geometry(m_window);
-        QVERIFY2(client, qPrintable(m_x.error()));
-        m_client = *client;
+        const auto game = m_x.waitForGameWindow();
+        QVERIFY2(game, qPrintable(m_x.error()));
+        m_window = game->id;
+        m_client = game->client;
         QCOMPARE(m_client.size(), kClientSize);
     }
 

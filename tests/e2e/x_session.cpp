@@ -4,8 +4,10 @@
 #include "x_session.h"
 
 #include <QDeadlineTimer>
+#include <QDebug>
 #include <QDir>
 #include <QRegularExpression>
+#include <QTest>
 #include <QThread>
 
 #include <sys/prctl.h>
@@ -236,10 +238,16 @@ QStringList XSession::gameWindows() {
                : QStringList();
 }
 
-std::optional<XSession::GameWindow> XSession::startGameWindow(const QString& program) {
-    if (!startServer() || !startGame(program)) {
+std::optional<XSession::GameWindow> XSession::startGameWindow(
+    const QString& program, const std::function<void(QProcessEnvironment&)>& environment,
+    QSize screen) {
+    if (!startServer(screen) || !startGame(program, environment)) {
         return std::nullopt;
     }
+    return waitForGameWindow();
+}
+
+std::optional<XSession::GameWindow> XSession::waitForGameWindow() {
     const auto window = waitForWindow(QStringLiteral("Form1"), 20000);
     if (!window) {
         return std::nullopt;
@@ -323,6 +331,20 @@ void saveShot(const QImage& image, const QString& name) {
     const QString folder = QStringLiteral(SLYDRA_E2E_SHOTS);
     QDir().mkpath(folder);
     image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+std::optional<QImage> pollAndSaveShot(XSession& x, const std::function<bool(const QImage&)>& accept,
+                                      const QRect& client, const QString& name, QImage& last,
+                                      int timeoutMs) {
+    const auto shot = x.pollScreenshot(accept, timeoutMs, &last);
+    saveShot((shot ? *shot : last).copy(client), name);
+    return shot;
+}
+
+void logGameOutputOnFailure(XSession& x) {
+    if (QTest::currentTestFailed()) {
+        qInfo().noquote() << "game output:" << x.gameOutput();
+    }
 }
 
 }  // namespace slydra::e2e

@@ -47,7 +47,11 @@ public:
         QRect client;  // on the screen
     };
     // The server, then the game, then its window "Form1" once it is mapped.
-    std::optional<GameWindow> startGameWindow(const QString& program);
+    std::optional<GameWindow> startGameWindow(
+        const QString& program, const std::function<void(QProcessEnvironment&)>& environment = {},
+        QSize screen = QSize(1024, 768));
+    // The game's window "Form1" once it is mapped, for a game already started.
+    std::optional<GameWindow> waitForGameWindow();
     bool gameRunning() const;
     // Whatever the game wrote, for a failing test's log.
     QString gameOutput();
@@ -91,5 +95,14 @@ private:
 
 // Where a test leaves its screenshots for a developer to look at.
 void saveShot(const QImage& image, const QString& name);
+
+// Screenshots until `accept` takes one, as XSession::pollScreenshot, and saves the game's client
+// area of the one taken, or else of the last one tried (left in `last`), as `name`.
+std::optional<QImage> pollAndSaveShot(XSession& x, const std::function<bool(const QImage&)>& accept,
+                                      const QRect& client, const QString& name, QImage& last,
+                                      int timeoutMs = 10000);
+
+// What the game wrote, in the log of a test case that failed.
+void logGameOutputOnFailure(XSession& x);
 
 }  // namespace slydra::e2e
