@@ -3,6 +3,7 @@
 
 #include "setmaker/make_set.h"
 
+#include "platform/file_descriptor.h"
 #include "setmaker/cut_short.h"
 #include "setmaker/jpeg_check.h"
 #include "setmaker/svg_check.h"
@@ -13,7 +14,6 @@
 #include <QImageReader>
 #include <QTransform>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -199,20 +199,16 @@ PictureRead readPicture(const QString& path) {
     };
     // Opened once, without waiting (a FIFO would wait for a writer), and only the open file is
     // looked at from then on: the name may be another file by the time it is read.
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        return cannot(notOpened(path, errno));
+    const OpenedFile opened = openWithoutBlocking(QFile::encodeName(path));
+    if (!opened) {
+        return cannot(notOpened(path, opened.error));
     }
+    // Read through that descriptor, which `opened` closes once the file is gone.
     QFile file(path);
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
+    if (!file.open(opened.fd.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
         return cannot(file.errorString().toLower());
     }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        return cannot(qt_error_string(errno).toLower());
-    }
+    const struct stat& info = opened.info;
     if (auto refusal = notARegularFile(info.st_mode)) {
         return cannot(*refusal);
     }
