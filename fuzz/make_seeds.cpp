@@ -24,6 +24,10 @@
 
 #include "picture_suffixes.h"
 #include "setmaker/gif_writer.h"
+#include "support/picture_bytes.h"
+
+using slydra::test::gzipped;
+using slydra::test::lastScanRepeated;
 
 namespace {
 
@@ -60,33 +64,18 @@ bool writeSeed(const QDir& dir, const QString& name, const char* suffix, const Q
 }
 
 QByteArray encoded(const QImage& image, const char* format, bool progressive = false) {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    writer.setProgressiveScanWrite(progressive);
-    if (!writer.write(image)) {
-        std::fprintf(stderr, "slydra-fuzz-seeds: %s: %s\n", format,
-                     qPrintable(writer.errorString()));
-        return {};
+    QString error;
+    const QByteArray bytes = slydra::test::encodedPicture(image, format, progressive, &error);
+    if (bytes.isEmpty()) {
+        std::fprintf(stderr, "slydra-fuzz-seeds: %s: %s\n", format, qPrintable(error));
     }
-    return buffer.data();
+    return bytes;
 }
 
 bool save(const QImage& image, const QDir& dir, const QString& name, const char* format,
           bool progressive = false) {
     return writeSeed(dir, name, qPrintable(QFileInfo(name).suffix()),
                      encoded(image, format, progressive));
-}
-
-// A progressive JPEG whose last scan comes `times` times, the start of a file made to stall its
-// reader.
-QByteArray lastScanRepeated(const QByteArray& jpeg, int times) {
-    const qsizetype lastScan = jpeg.lastIndexOf("\xFF\xDA");
-    if (lastScan < 0) {
-        return {};
-    }
-    const QByteArray scan = jpeg.mid(lastScan, jpeg.size() - 2 - lastScan);
-    return jpeg.left(jpeg.size() - 2) + scan.repeated(times - 1) + QByteArray("\xFF\xD9", 2);
 }
 
 // An uncompressed TGA with the footer of version 2.0, which Qt's reader asks for.
@@ -105,20 +94,6 @@ QByteArray tgaOf(const QImage& image) {
         }
     }
     return tga + QByteArray(8, '\0') + QByteArray("TRUEVISION-XFILE.", 18);
-}
-
-QByteArray gzipped(const QByteArray& bytes) {
-    z_stream stream{};
-    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
-    QByteArray out(qsizetype(deflateBound(&stream, uLong(bytes.size()))), '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
-    stream.avail_in = uInt(bytes.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = uInt(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(qsizetype(stream.total_out));
-    deflateEnd(&stream);
-    return out;
 }
 
 // SVG drawings of what the drawing reader follows within a drawing: gradients that inherit,

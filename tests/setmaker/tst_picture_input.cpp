@@ -8,6 +8,7 @@
 #include "setmaker/gif_writer.h"
 #include "setmaker/jpeg_check.h"
 #include "setmaker/make_set.h"
+#include "support/picture_bytes.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -35,6 +36,8 @@
 
 using slydra::makeset::PictureRead;
 using slydra::makeset::readPicture;
+using slydra::test::gzipped;
+using slydra::test::lastScanRepeated;
 
 namespace {
 
@@ -60,14 +63,12 @@ QImage picture(int width, int height) {
 }
 
 QByteArray encoded(const QImage& image, const char* format, bool progressive = false) {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    writer.setProgressiveScanWrite(progressive);
-    if (!writer.write(image)) {
-        qWarning("cannot write %s: %s", format, qPrintable(writer.errorString()));
+    QString error;
+    const QByteArray bytes = slydra::test::encodedPicture(image, format, progressive, &error);
+    if (bytes.isEmpty()) {
+        qWarning("cannot write %s: %s", format, qPrintable(error));
     }
-    return buffer.data();
+    return bytes;
 }
 
 QByteArray gifOf(const QImage& image) {
@@ -85,20 +86,6 @@ QByteArray gifOf(const QImage& image) {
 bool writeFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray gzipped(const QByteArray& bytes) {
-    z_stream stream{};
-    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
-    QByteArray out(qsizetype(deflateBound(&stream, uLong(bytes.size()))), '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
-    stream.avail_in = uInt(bytes.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = uInt(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(qsizetype(stream.total_out));
-    deflateEnd(&stream);
-    return out;
 }
 
 void append32(QByteArray& out, quint32 value) {
@@ -126,14 +113,6 @@ QByteArray pngHeaderOnly(int width, int height, int bitDepth) {
     chunk("IDAT", QByteArray("\x78\x9c\x63\x00\x00", 5));
     chunk("IEND", {});
     return png;
-}
-
-// The JPEG with its last scan sent `times` times in all, as a file made to stall its reader
-// sends it.
-QByteArray lastScanRepeated(const QByteArray& jpeg, int times) {
-    const qsizetype lastScan = jpeg.lastIndexOf("\xFF\xDA");
-    const QByteArray scan = jpeg.mid(lastScan, jpeg.size() - 2 - lastScan);
-    return jpeg.left(jpeg.size() - 2) + scan.repeated(times - 1) + QByteArray("\xFF\xD9", 2);
 }
 
 // A progressive JPEG of flat grey in 1 + 1 scans, each at full precision: a scan of this kind
