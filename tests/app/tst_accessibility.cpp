@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "app/frm_main.h"
+#include "support/app_window.h"
 #include "support/fixture_library.h"
 #include "support/recording_platform.h"
 
@@ -17,12 +18,10 @@ using app::Frm_Main;
 
 namespace {
 
-struct Window {
+// The player's library is an empty folder beside the program's.
+struct Window : test::AppWindow {
     explicit Window(const QString& folder)
-        : form(std::make_unique<Frm_Main>(platform, folder, folder + QStringLiteral("/player"))) {}
-    test::RecordingPlatform platform;
-    std::unique_ptr<Frm_Main> form;
-    Frm_Main* operator->() { return form.get(); }
+        : test::AppWindow(folder, folder + QStringLiteral("/player")) {}
 };
 
 QString expectedName(const board::Grid& grid, int row, int col) {

@@ -3,6 +3,7 @@
 
 #include "app/frm_main.h"
 #include "setmaker/gif_writer.h"
+#include "support/app_window.h"
 #include "support/fixture_library.h"
 #include "support/recording_platform.h"
 
@@ -78,12 +79,10 @@ QImage grab(GridView* view) {
     return view->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-struct Window {
+// The player's library is an empty folder beside the program's.
+struct Window : test::AppWindow {
     explicit Window(const QString& folder)
-        : form(std::make_unique<Frm_Main>(platform, folder, folder + QStringLiteral("/player"))) {}
-    test::RecordingPlatform platform;
-    std::unique_ptr<Frm_Main> form;
-    Frm_Main* operator->() { return form.get(); }
+        : test::AppWindow(folder, folder + QStringLiteral("/player")) {}
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "app/qt_platform.h"
 #include "library_fixture.h"
 #include "pictures/tile_picture.h"
+#include "support/app_window.h"
 #include "support/fixture_library.h"
 #include "support/recording_platform.h"
 
@@ -67,14 +68,7 @@ std::pair<int, int> blankOf(const board::Grid& grid) {
     return {-1, -1};
 }
 
-// The player's library is named by each test, never found in the home of whoever runs it.
-struct Window {
-    explicit Window(const QString& folder, const QString& playerFolder = QString())
-        : form(std::make_unique<Frm_Main>(platform, folder, playerFolder)) {}
-    test::RecordingPlatform platform;
-    std::unique_ptr<Frm_Main> form;
-    Frm_Main* operator->() { return form.get(); }
-};
+using Window = test::AppWindow;
 
 }  // namespace
 
